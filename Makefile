@@ -1,0 +1,29 @@
+# The two entry points: `make run` sets up, builds and starts the game; `make test` sets up, builds and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build configure setup sanitize clean
+
+setup:
+	@bash scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja -Wno-dev > /dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/scoops $(ARGS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# An AddressSanitizer + UndefinedBehaviorSanitizer build of everything, with its tests.
+sanitize: setup
+	@cmake -S . -B build-asan -G Ninja -DSCOOPS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -Wno-dev > /dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@cd build-asan && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+clean:
+	rm -rf $(BUILD) build-asan
