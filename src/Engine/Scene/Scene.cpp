@@ -29,6 +29,11 @@ Scene::~Scene()
     m_routines.StopAll();
     m_graveyard.clear();
     m_objects.clear();
+    m_systems.clear();
+    while (!m_ownedSystems.empty())
+    {
+        m_ownedSystems.pop_back(); // last made, first gone: later systems may lean on earlier ones
+    }
     if (s_current == this)
     {
         s_current = nullptr;

@@ -122,7 +122,38 @@ public:
     Pointers& GetPointers() { return m_pointers; }
     RoutineScheduler& GetRoutines() { return m_routines; }
 
-    // Systems are borrowed: whoever adds one removes it before it goes.
+    // The scene's own system of type T (animation, physics, rendering...), made on first use and kept until the
+    // scene goes, after its objects. Systems join the frame in the order they were first asked for.
+    template <typename T>
+    T& System()
+    {
+        for (const auto& owned : m_ownedSystems)
+        {
+            if (auto* typed = dynamic_cast<T*>(owned.get()); typed != nullptr)
+            {
+                return *typed;
+            }
+        }
+        auto created = std::make_unique<T>(*this);
+        T& system = *created;
+        m_ownedSystems.push_back(std::move(created));
+        AddSystem(system);
+        return system;
+    }
+    template <typename T>
+    T* FindSystem() const
+    {
+        for (const auto& owned : m_ownedSystems)
+        {
+            if (auto* typed = dynamic_cast<T*>(owned.get()); typed != nullptr)
+            {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    // Systems added from outside are borrowed: whoever adds one removes it before it goes.
     void AddSystem(SceneSystem& system);
     void RemoveSystem(SceneSystem& system);
 
@@ -162,6 +193,7 @@ private:
     std::vector<Ref<Object>> m_pendingDestruction;
     std::vector<std::unique_ptr<Object>> m_graveyard; // destroyed at once, freed when the frame ends
     std::vector<SceneSystem*> m_systems;
+    std::vector<std::unique_ptr<SceneSystem>> m_ownedSystems;
     SceneObject* m_prototypeShelf = nullptr;
     SceneObject* m_stagingShelf = nullptr;
     bool m_quitting = false;
