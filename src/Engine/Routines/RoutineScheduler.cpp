@@ -10,6 +10,10 @@ namespace Engine
 
 namespace
 {
+// Sums of 1/60 s frames drift below round times (15 frames give 0.24999999999999997 s): a wait of 0.25 s must
+// still end in frame 15.
+constexpr double TIME_TOLERANCE = 1e-9;
+
 Routine::Handle Innermost(Routine::Handle handle)
 {
     while (handle.promise().wait.kind == RoutineWaitKind::Child && handle.promise().child)
@@ -149,9 +153,9 @@ bool RoutineScheduler::IsDue(const RoutineWait& wait) const
     case RoutineWaitKind::NextFrame:
         return true;
     case RoutineWaitKind::ScaledSeconds:
-        return m_clock.TimeAsDouble() >= wait.deadline;
+        return m_clock.TimeAsDouble() + TIME_TOLERANCE >= wait.deadline;
     case RoutineWaitKind::RealSeconds:
-        return m_clock.RealTimeAsDouble() >= wait.deadline;
+        return m_clock.RealTimeAsDouble() + TIME_TOLERANCE >= wait.deadline;
     case RoutineWaitKind::Until:
         return !wait.condition || wait.condition();
     case RoutineWaitKind::Child:
