@@ -69,6 +69,29 @@ bool SceneObject::IsDetached(const Component& component)
 
 void SceneObject::RefreshActiveInHierarchy()
 {
+    // First every object below takes its new state, then the hooks run top-down: a component's OnCreate can then
+    // find components further down the hierarchy that are active but not created yet, as in a scene being loaded.
+    std::vector<SceneObject*> changed;
+    CollectActivityChanges(changed);
+    for (SceneObject* object : changed)
+    {
+        if (!object->IsAlive())
+        {
+            continue;
+        }
+        if (object->m_activeInHierarchy)
+        {
+            object->ActivateHooks();
+        }
+        else
+        {
+            object->DeactivateHooks();
+        }
+    }
+}
+
+void SceneObject::CollectActivityChanges(std::vector<SceneObject*>& changed)
+{
     const Transform* parent = m_transform.Parent();
     const bool parentActive = parent == nullptr || parent->GetSceneObject().m_activeInHierarchy;
     const bool active = m_activeSelf && parentActive && !m_isPrototype && IsAlive();
@@ -77,22 +100,10 @@ void SceneObject::RefreshActiveInHierarchy()
         return;
     }
     m_activeInHierarchy = active;
-    if (active)
+    changed.push_back(this);
+    for (Transform* child : m_transform.Children())
     {
-        ActivateHooks();
-    }
-    else
-    {
-        DeactivateHooks();
-    }
-    // Hooks may re-parent or destroy children: walk a copy, and only those still below this object.
-    const std::vector<Transform*> children = m_transform.Children();
-    for (Transform* child : children)
-    {
-        if (child->Parent() == &m_transform)
-        {
-            child->GetSceneObject().RefreshActiveInHierarchy();
-        }
+        child->GetSceneObject().CollectActivityChanges(changed);
     }
 }
 
@@ -103,7 +114,7 @@ void SceneObject::ActivateHooks()
         Component* component = m_components[i].get();
         if (!m_activeInHierarchy || m_destroying)
         {
-            return;
+            return; // a hook deactivated or destroyed the object: the rest wait for the next activation
         }
         if (!component->IsAlive() || component->m_destroying)
         {
@@ -125,6 +136,10 @@ void SceneObject::DeactivateHooks()
     for (size_t i = 0; i < m_components.size(); ++i)
     {
         Component* component = m_components[i].get();
+        if (m_activeInHierarchy)
+        {
+            return;
+        }
         if (!component->IsAlive())
         {
             continue;

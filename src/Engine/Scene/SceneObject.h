@@ -134,6 +134,7 @@ private:
     void Attach(std::unique_ptr<Component> component);
     static bool IsDetached(const Component& component);
     void RefreshActiveInHierarchy();
+    void CollectActivityChanges(std::vector<SceneObject*>& changed);
     void ActivateHooks();
     void DeactivateHooks();
 

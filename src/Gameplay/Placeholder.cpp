@@ -1,1 +1,0 @@
-// VLGameplay is filled in by its classes; this keeps the library non-empty until then.
