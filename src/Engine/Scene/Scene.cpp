@@ -125,10 +125,7 @@ void Scene::DestroyNow(SceneObject& object)
         return;
     }
     object.m_destroying = true;
-    for (SceneSystem* system : m_systems)
-    {
-        system->ObjectDestroyed(object);
-    }
+    ForEachSystem([&](SceneSystem& system) { system.ObjectDestroyed(object); });
     const std::vector<Transform*> children = object.m_transform.Children();
     for (Transform* child : children)
     {
@@ -365,10 +362,7 @@ void Scene::RunPhysicsSteps()
     {
         m_clock.SetInPhysicsStep(true);
         ForEachRunnable(&Component::OnPhysicsStep);
-        for (SceneSystem* system : m_systems)
-        {
-            system->PhysicsStep(m_clock.FixedStep());
-        }
+        ForEachSystem([&](SceneSystem& system) { system.PhysicsStep(m_clock.FixedStep()); });
         m_clock.SetInPhysicsStep(false);
     }
 }
@@ -416,17 +410,12 @@ void Scene::StepFrame(double realSeconds)
     m_clock.BeginFrame(realSeconds);   // 2. clocks
     StartPending();                    // 3. OnStart
     RunPhysicsSteps();                 // 4. physics steps: components, then the systems (physics world, fluid)
+    ForEachSystem([](SceneSystem& system) { system.DeliverInput(); }); // 5. input delivery, before any OnFrame
     ForEachRunnable(&Component::OnFrame); // 5. OnFrame
     m_routines.ResumeDue();            // 6. timed routines
-    for (SceneSystem* system : m_systems)
-    {
-        system->Animate(m_clock.DeltaTime()); // 7. animation
-    }
+    ForEachSystem([&](SceneSystem& system) { system.Animate(m_clock.DeltaTime()); }); // 7. animation
     ForEachRunnable(&Component::OnAfterFrame); // 8. OnAfterFrame
-    for (SceneSystem* system : m_systems)
-    {
-        system->Render(); // 9. render
-    }
+    ForEachSystem([](SceneSystem& system) { system.Render(); }); // 9. render
     DestroyPending(); // 10. end-of-frame destruction
 
     Compact();

@@ -6,7 +6,8 @@
 //   3. OnStart of components created since the last frame (so a component starts before its first physics step);
 //   4. physics steps due: OnPhysicsStep of every component, then each system's physics step (the physics world
 //      with its contact callbacks, then the fluid);
-//   5. OnFrame of every enabled component of an active object, in creation order;
+//   5. systems' input step (the UI delivers this frame's pointer presses), then OnFrame of every enabled component
+//      of an active object, in creation order;
 //   6. timed routines due;
 //   7. systems' animation step: animation controllers advance, apply their curves and fire their events;
 //   8. OnAfterFrame;
@@ -40,6 +41,8 @@ class SceneSystem
 public:
     virtual ~SceneSystem() = default;
     virtual void PhysicsStep(float /*fixedStep*/) {}
+    // Frame step 5, before the first OnFrame: input that components read in their OnFrame is delivered here.
+    virtual void DeliverInput() {}
     virtual void Animate(float /*deltaTime*/) {}
     virtual void Render() {}
     // A scene object is about to be destroyed (before its components' hooks run).
@@ -178,6 +181,17 @@ private:
     void ForEachRunnable(void (Component::*hook)());
     void DestroyPending();
     void Compact();
+    // Systems may be added while others run (the first animation controller made in a contact callback): walk by
+    // index over the systems present when the walk began.
+    template <typename Visit>
+    void ForEachSystem(Visit&& visit)
+    {
+        const size_t count = m_systems.size();
+        for (size_t i = 0; i < count && i < m_systems.size(); ++i)
+        {
+            visit(*m_systems[i]);
+        }
+    }
     std::vector<Transform*>& Roots() { return m_roots; }
 
     static Scene* s_current;
