@@ -1,5 +1,6 @@
 // Scene objects and components: the lifecycle hooks and their order over a few frames, activation, destruction at
 // once and at the end of the frame, references reading as none, and templates with their prototypes.
+#include "Engine/Animation/AnimationController.h"
 #include "Engine/Scene/Resources.h"
 #include "Engine/Scene/Scene.h"
 
@@ -94,6 +95,38 @@ TEST_F(SceneFixture, FrameRunsItsStepsInOrder)
     m_scene.StepFrame();
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"system.physics", "system.animate", "system.render",
                                                        "a.disable", "a.destroy"}));
+}
+
+// The whole frame over a few frames with a real animation controller: its event fires in the animation step,
+// after routines and before OnAfterFrame.
+TEST_F(SceneFixture, AnimationEventsFireBetweenRoutinesAndAfterFrame)
+{
+    class EventHost : public Recorder
+    {
+    public:
+        EventHost() : Recorder("h") {}
+        void OnCreate() override
+        {
+            Recorder::OnCreate();
+            ExposeMethod("Ping", [] { Note("event.ping"); });
+        }
+    };
+    SceneObject& object = m_scene.CreateObject("animated", nullptr, false);
+    EventHost& host = object.AddComponent<EventHost>();
+    auto clip = std::make_shared<AnimationClip>("Wave", 1.0f / 30.0f, true);
+    clip->AddEvent(0.0f, "Ping");
+    AnimationController& controller = object.AddComponent<AnimationController>();
+    controller.AddState({.name = "Wave", .clip = clip});
+    object.SetActive(true);
+    host.StartRoutine(NoteEachFrame(2));
+    TakeJournal();
+
+    m_scene.StepFrames(3);
+    // The clip's passes begin at 0, 1/30, 2/30...: the event at time 0 fires in frame 1 (the state starts) and in
+    // frame 2 (whose step ends exactly at 1/30), not in frame 3.
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"h.start", "h.physics", "h.frame", "routine.1", "event.ping",
+                                                       "h.after", "h.physics", "h.frame", "event.ping", "h.after",
+                                                       "h.physics", "h.frame", "h.after"}));
 }
 
 TEST_F(SceneFixture, ComponentsCreatedDuringAFrameStartInTheNextOne)
