@@ -432,6 +432,7 @@ void Scene::StepFrames(int count)
 
 void Scene::Pause(bool paused)
 {
+    ForEachSystem([&](SceneSystem& system) { system.ApplicationPaused(paused); });
     const size_t count = m_components.size();
     for (size_t i = 0; i < count; ++i)
     {

@@ -47,6 +47,8 @@ public:
     virtual void Render() {}
     // A scene object is about to be destroyed (before its components' hooks run).
     virtual void ObjectDestroyed(SceneObject& /*object*/) {}
+    // The application goes to the background or comes back (before the components hear it).
+    virtual void ApplicationPaused(bool /*paused*/) {}
 };
 
 class Scene
