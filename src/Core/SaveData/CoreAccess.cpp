@@ -1,5 +1,10 @@
 #include "Core/SaveData/CoreAccess.h"
 
+#include "Core/Input/VLInputController.h"
+#include "Core/PopUps/CoreUI.h"
+
+#include <utility>
+
 namespace VLCore
 {
 
@@ -119,29 +124,32 @@ void CoreAccess::SaveBucketData()
 // Services still to come. Each member below is where its service is wired in, with one call through the field it
 // names; until the service exists each answers as a missing service does.
 
-void CoreAccess::ShowPopUpInfo(std::function<void()> /*closedCallback*/, std::string_view /*overrideBodyText*/)
+void CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback, std::string_view overrideBodyText)
 {
-    // m_coreUI->ShowInfoPopUp(closedCallback, overrideBodyText)
+    if (m_coreUI != nullptr)
+    {
+        m_coreUI->ShowInfoPopUp(std::move(closedCallback), overrideBodyText);
+    }
 }
 
 Engine::UI::Canvas* CoreAccess::GetCanvas() const
 {
-    return nullptr; // m_coreUI->GetCanvas()
+    return m_coreUI != nullptr ? m_coreUI->GetCanvas() : nullptr;
 }
 
-bool CoreAccess::GetMouseButtonDown(int /*fingerIndex*/) const
+bool CoreAccess::GetMouseButtonDown(int fingerIndex) const
 {
-    return false; // m_inputController->GetMouseButtonDown(fingerIndex)
+    return m_inputController != nullptr && m_inputController->GetMouseButtonDown(fingerIndex);
 }
 
-bool CoreAccess::GetMouseButtonUp(int /*fingerIndex*/) const
+bool CoreAccess::GetMouseButtonUp(int fingerIndex) const
 {
-    return false; // m_inputController->GetMouseButtonUp(fingerIndex)
+    return m_inputController != nullptr && m_inputController->GetMouseButtonUp(fingerIndex);
 }
 
-bool CoreAccess::GetMouseButton(int /*fingerIndex*/) const
+bool CoreAccess::GetMouseButton(int fingerIndex) const
 {
-    return false; // m_inputController->GetMouseButton(fingerIndex)
+    return m_inputController != nullptr && m_inputController->GetMouseButton(fingerIndex);
 }
 
 std::string CoreAccess::DeviceGetLanguageCode() const
