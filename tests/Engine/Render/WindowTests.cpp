@@ -119,7 +119,7 @@ protected:
         }
     }
 
-    void StartProgram()
+    void StartProgram(const char* sample = "sphere")
     {
         m_log = testing::TempDir() + "/scoops-window-" + std::to_string(getpid()) + ".log";
         m_program = fork();
@@ -131,7 +131,7 @@ protected:
             dup2(log, STDERR_FILENO);
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, STDOUT_FILENO);
-            execl(SCOOPS_BINARY, SCOOPS_BINARY, "--sample", "sphere", static_cast<char*>(nullptr));
+            execl(SCOOPS_BINARY, SCOOPS_BINARY, "--sample", sample, static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -279,9 +279,21 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRunCleanly)
     EXPECT_EQ(log.find("stopped after 0 frames"), std::string::npos) << "it ran frames in the window: " << log;
 }
 
+// The canvas sample (a 3D object under buttons, texts in both fonts, a radial fill and a pop-up) in a real window.
+TEST_F(WindowTest, TheCanvasSampleRunsInAWindowAndEndsOnClose)
+{
+    StartProgram("ui");
+    const Window window = FindWindow();
+    ASSERT_NE(window, 0u) << "no window appeared; the program said:\n" << Log();
+    std::this_thread::sleep_for(3s);
+    RequestClose(window);
+    EXPECT_EQ(WaitForExit(), 0) << Log();
+    EXPECT_NE(Log().find("because the window was closed"), std::string::npos) << Log();
+}
+
 TEST_F(WindowTest, SigtermEndsTheRunCleanly)
 {
-    StartProgram();
+    StartProgram("ui");
     ASSERT_NE(FindWindow(), 0u) << "no window appeared; the program said:\n" << Log();
     std::this_thread::sleep_for(1s);
     kill(Program(), SIGTERM);

@@ -1,10 +1,14 @@
-// The camera's viewport fitted to the target portrait aspect, once before the first frame: bars left and right on
-// a wider screen, above and below on a narrower one, always centred.
+// The camera's viewport fitted to the target portrait aspect before the first frame and after every change of the
+// screen's size: bars left and right on a wider screen, above and below on a narrower one, always centred.
 #include "Engine/Base/Log.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Camera/CameraAutoFit.h"
+
+#include "Engine/Platform/FrameLoop.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +67,7 @@ TEST(CameraAutoFit, TheTargetAspectIsTheEightDigitFloat)
     EXPECT_NEAR(CameraAutoFit::FitViewport({1080, 2340}).height, 0.8228f, 1e-4f);
 }
 
-TEST(CameraAutoFit, FitsItsCameraOnceBeforeTheFirstFrameFromTheDrawableSize)
+TEST(CameraAutoFit, FitsItsCameraBeforeTheFirstFrameAndAfterEverySizeChange)
 {
     Scene scene;
     scene.System<RenderSystem>().SetScreenSize({1080, 2340});
@@ -76,8 +80,42 @@ TEST(CameraAutoFit, FitsItsCameraOnceBeforeTheFirstFrameFromTheDrawableSize)
     EXPECT_EQ(fitted, CameraAutoFit::FitViewport({1080, 2340}));
 
     scene.System<RenderSystem>().SetScreenSize({1080, 1920});
-    scene.StepFrames(3);
-    EXPECT_EQ(camera.Viewport(), fitted) << "a later change of size is not followed";
+    scene.StepFrame();
+    EXPECT_EQ(camera.Viewport(), CameraAutoFit::FitViewport({1080, 1920})) << "a desktop window is resized";
+}
+
+// Through the platform layer: a window resized to a wide shape letterboxes the scene and the canvas alike.
+TEST(CameraAutoFit, AWindowResizeLetterboxesTheCameraAndTheCanvas)
+{
+    Scene scene;
+    FrameLoop loop({.display = Display::Offscreen});
+    if (!loop.Open())
+    {
+        GTEST_SKIP() << "no offscreen OpenGL context (SDL offscreen driver with EGL) on this machine";
+    }
+    SceneObject& cameraObject = scene.CreateObject("Camera", nullptr, false);
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    CameraAutoFit& fit = cameraObject.AddComponent<CameraAutoFit>();
+    SceneObject& canvasObject = scene.CreateObject("Canvas");
+    UI::Canvas& canvas = canvasObject.AddComponent<UI::Canvas>();
+    canvasObject.AddComponent<UI::CanvasScaler>();
+    fit.m_canvas = &canvas;
+    cameraObject.SetActive(true);
+    loop.Attach(scene);
+    ASSERT_TRUE(loop.Step(scene));
+    const float portraitScale = canvas.Scale();
+
+    loop.GetWindow()->Resize({1200, 600});
+    ASSERT_TRUE(loop.Step(scene));
+    const RectInt pixels = camera.PixelRect();
+    EXPECT_EQ(pixels.height, 600);
+    EXPECT_NEAR(static_cast<float>(pixels.width) / 600.0f, CameraAutoFit::TARGET_ASPECT, 0.01f);
+    EXPECT_NEAR(static_cast<float>(pixels.x), (1200.0f - static_cast<float>(pixels.width)) / 2.0f, 1.0f);
+    const Rect area = canvas.ScreenArea();
+    EXPECT_NEAR(area.x, static_cast<float>(pixels.x), 1.0f);
+    EXPECT_NEAR(area.width, static_cast<float>(pixels.width), 1.0f);
+    EXPECT_NEAR(canvas.Scale(), portraitScale * 600.0f / 960.0f, 0.02f) << "the canvas follows the new height";
+    scene.System<RenderSystem>().SetBackend(nullptr);
 }
 
 TEST(CameraAutoFit, WithoutACameraItSaysSoAndGoesOn)
