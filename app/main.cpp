@@ -1,17 +1,46 @@
 // scoops: parse the options, make the platform backends, build the scene, run the frame loop.
+#include "Audio/AudioAutoButton.h"
+#include "Audio/AudioInterface.h"
+#include "Audio/AudioManager.h"
+#include "Audio/AudioSoundList.h"
+#include "Core/Input/CoreInputInterface.h"
+#include "Core/PopUps/CoreUIInterface.h"
+#include "Core/Startup/Analytics.h"
+#include "Core/Startup/Bootstrap.h"
+#include "Core/Startup/CoreDebuggingInterface.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Audio/Mixer.h"
+#include "Engine/Audio/MixerAsset.h"
+#include "Engine/Audio/NullAudioDevice.h"
+#include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Platform/FrameLoop.h"
+#include "Engine/Platform/PlayerPreferences.h"
+#include "Engine/Platform/RecordingHaptics.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Scene/Scene.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/CanvasScaler.h"
+#include "Game/Audio/GameSounds.h"
+#include "Game/Levels/LevelLoader.h"
+#include "Game/SaveData/ProjectSaveDataInterface.h"
+#include "Haptics/HapticsDesktop.h"
+#include "Haptics/HapticsManager.h"
+#include "content/UI/InfoPopUp.h"
+#include "content/UI/SettingsButton.h"
+#include "content/UI/SettingsPopUp.h"
 #include "samples/Sample.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -140,17 +169,141 @@ Engine::FrameLoopSettings LoopSettings(const Options& options)
     };
 }
 
-// What the run shows: the sample asked for, or the game.
-void BuildScene(Engine::Scene& scene, const Options& options)
+// The player-preferences store: under --data-dir when given; otherwise the player's own folder in a window, and
+// memory only for a headless run, so that bots and tests never touch a player's progress.
+std::unique_ptr<Engine::PlayerPreferences> OpenStore(const Options& options)
 {
-    if (const Samples::Sample* sample = Samples::Find(options.sample); sample != nullptr)
+    if (!options.dataDir.empty())
     {
-        sample->build(scene);
-        return;
+        return Engine::PlayerPreferences::Open(options.dataDir);
     }
-    // Until the game's scene is built here: an empty room in the parlour's vanilla.
+    if (options.headless)
+    {
+        return Engine::PlayerPreferences::InMemory();
+    }
+    return Engine::PlayerPreferences::Open(Engine::PlayerPreferences::DefaultFolder());
+}
+
+// The game's sound: the mixer on the sound card in a window (SDL falls back to its silent dummy driver on a
+// machine without one) or on the null device headless, the sound list, and the game's own sounds. None when an
+// asset is broken; its one message is in the log.
+struct GameAudio
+{
+    std::unique_ptr<Engine::Audio::Mixer> mixer;
+    std::shared_ptr<const VLAudio::AudioSoundList> soundList;
+};
+
+std::optional<GameAudio> LoadGameAudio(const Options& options)
+{
+    const std::filesystem::path assets(options.assets);
+    Engine::Audio::MixerAsset::LoadResult mixerAsset =
+        Engine::Audio::MixerAsset::LoadFile((assets / "audio" / "mixer.json").string());
+    if (!mixerAsset)
+    {
+        return std::nullopt;
+    }
+    VLAudio::AudioSoundList::LoadResult soundList =
+        VLAudio::AudioSoundList::LoadFile((assets / "audio" / "sounds.json").string(), options.assets);
+    if (!soundList || !GameSounds::Load(options.assets).empty())
+    {
+        return std::nullopt;
+    }
+    std::unique_ptr<Engine::Audio::AudioDevice> device;
+    if (!options.headless)
+    {
+        device = Engine::Audio::SdlAudioDevice::Open();
+    }
+    if (device == nullptr)
+    {
+        device = std::make_unique<Engine::Audio::NullAudioDevice>();
+    }
+    return GameAudio{
+        .mixer = std::make_unique<Engine::Audio::Mixer>(mixerAsset.asset, std::move(device)),
+        .soundList = std::move(soundList.list),
+    };
+}
+
+// What the start-up sequence takes from the program: the store, the version, and the audio and haptics services
+// (haptics: a controller's rumble in a window, the recording backend headless).
+void SetStartupEnvironment(Engine::PlayerPreferences& store, const Options& options)
+{
+    const bool headless = options.headless;
+    VLCore::Bootstrap::SetEnvironment({
+        .store = &store,
+        .appVersion = SCOOPS_VERSION,
+        .createAudioManager = VLAudio::AudioManager::CreateForStartup,
+        .addHapticsManager =
+            [headless](Engine::SceneObject& object) {
+                VLHaptics::HapticsManager::Settings settings;
+                if (headless)
+                {
+                    const Engine::Clock* clock = &object.GetScene().GetClock();
+                    settings.createPlatform = [clock] {
+                        return std::make_unique<VLHaptics::HapticsDesktop>(
+                            std::make_unique<Engine::RecordingHaptics>(clock));
+                    };
+                }
+                return VLHaptics::HapticsManager::AddForStartup(object, std::move(settings));
+            },
+    });
+}
+
+// The game scene: the camera, the root canvas (every press on it clicks), the start-up object with its
+// interfaces, and the game objects it activates in order once the framework's services exist.
+void BuildGameScene(Engine::Scene& scene, const GameAudio& audio)
+{
+    Content::RegisterSettingsPopUp();
+    Content::RegisterSettingsButton();
+
     auto& camera = scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-    camera.SetClearColour({1.0f, 0.95f, 0.86f, 1.0f});
+    camera.SetClearColour({1.0f, 0.95f, 0.86f, 1.0f}); // the parlour's vanilla
+
+    Engine::SceneObject& canvasObject = scene.CreateObject("Canvas");
+    auto& canvas = canvasObject.AddComponent<Engine::UI::Canvas>();
+    canvasObject.AddComponent<Engine::UI::CanvasScaler>();
+    canvasObject.AddComponent<VLAudio::AudioAutoButton>();
+    canvasObject.SetSurvivesSceneLoad(true);
+
+    scene.CreateObject("Analytics").AddComponent<VLCore::Analytics>();
+
+    // The game's managers join this list, in the order they must start; each object is made inactive and
+    // activated by the start-up sequence after every framework service exists.
+    const std::vector<Engine::SceneObject*> sceneExecutionOrder;
+
+    // Built inactive, so that the interfaces are all in place when the start-up steps run on activation.
+    Engine::SceneObject& bootstrapObject = scene.CreateObject("Bootstrap", nullptr, false);
+    auto& coreUIInterface = bootstrapObject.AddComponent<VLCore::CoreUIInterface>(
+        VLCore::CoreUIInterface::Settings{.infoPopUp = Content::MakeInfoPopUpTemplate(), .canvas = &canvas});
+    auto& inputInterface = bootstrapObject.AddComponent<VLCore::CoreInputInterface>();
+    auto& saveDataInterface = bootstrapObject.AddComponent<ProjectSaveDataInterface>();
+    auto& audioInterface = bootstrapObject.AddComponent<VLAudio::AudioInterface>(
+        VLAudio::AudioInterface::ForMixer(*audio.mixer, audio.soundList));
+    auto& debuggingInterface = bootstrapObject.AddComponent<VLCore::CoreDebuggingInterface>(
+        VLCore::CoreDebuggingInterface::Settings{.debugSettings = std::make_shared<VLCore::DebugSettings>()});
+    bootstrapObject.AddComponent<VLCore::Bootstrap>(VLCore::Bootstrap::Settings{
+        .coreUIInterface = &coreUIInterface,
+        .coreDebuggingInterface = &debuggingInterface,
+        .inputInterface = &inputInterface,
+        .saveDataInterface = &saveDataInterface,
+        .audioInterface = &audioInterface,
+        .sceneExecutionOrder = sceneExecutionOrder,
+    });
+    bootstrapObject.SetActive(true);
+}
+
+// --check-levels: loads and checks every level and topping file, and says nothing more than the one message naming
+// the file and the field when something is broken.
+int CheckLevels(const Options& options)
+{
+    Engine::Log::SetEchoToStandardError(false);
+    const LevelLoader::LoadResult result = LevelLoader::LoadAssets(options.assets);
+    Engine::Log::SetEchoToStandardError(true);
+    if (!result)
+    {
+        std::fprintf(stderr, "%s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -170,6 +323,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (options.checkLevels)
+    {
+        return CheckLevels(options);
+    }
     if (!options.logFile.empty() && !Engine::Log::OpenFile(options.logFile))
     {
         return 1;
@@ -182,9 +339,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    Engine::Scene scene;
-    BuildScene(scene, options);
+    if (const Samples::Sample* sample = Samples::Find(options.sample); sample != nullptr)
+    {
+        Engine::Scene scene;
+        sample->build(scene);
+        const int exitCode = loop.Run(scene);
+        Engine::Log::CloseFile();
+        return exitCode;
+    }
 
+    // The store and the mixer outlive the scene that borrows them.
+    const std::unique_ptr<Engine::PlayerPreferences> store = OpenStore(options);
+    const std::optional<GameAudio> audio = LoadGameAudio(options);
+    if (!audio)
+    {
+        // The one message naming the file and the field is on standard error and in the log already.
+        Engine::Log::CloseFile();
+        return 1;
+    }
+    SetStartupEnvironment(*store, options);
+
+    Engine::Scene scene;
+    scene.System<Engine::Audio::AudioSystem>().SetMixer(audio->mixer.get());
+    BuildGameScene(scene, *audio);
+
+    // Every way a run ends comes out of Run the same way: the window's close, SIGTERM or SIGINT, the last of
+    // --frames, and (once they exist) the end of an autoplay or a replay, which call loop.RequestStop(). The loop
+    // then lets the scene hear the quit, and the start-up object's quit handling saves every changed bucket and
+    // flushes the store before Run returns. Focus lost or minimised pauses the scene the same way (sound muted,
+    // time frozen, changed buckets saved); coming back resumes it, and only then does the sound return.
     const int exitCode = loop.Run(scene);
     Engine::Log::CloseFile();
     return exitCode;

@@ -37,6 +37,8 @@ void BuildPrimitivesSample(Engine::Scene& scene);
 void BuildCanvasSample(Engine::Scene& scene);
 void BuildRenderTargetSample(Engine::Scene& scene);
 void BuildSpritesSample(Engine::Scene& scene);
+void BuildPourOnASphereSample(Engine::Scene& scene);
 void BuildUISample(Engine::Scene& scene);
+void BuildScoopingSample(Engine::Scene& scene);
 
 } // namespace Samples

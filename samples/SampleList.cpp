@@ -23,6 +23,10 @@ void RegisterAll()
     RegisterSample("sprites", "Textured, tinted sprites sorted back to front among lit shapes", BuildSpritesSample);
     RegisterSample("ui", "The UI canvas over a scoop: both fonts, a radial timer, a button and its pop-up",
                    BuildUISample);
+    RegisterSample("pour-on-a-sphere", "Pour on a sphere: caramel over a scoop, drawn as one glossy sauce",
+                   BuildPourOnASphereSample);
+    RegisterSample("scooping", "Scooping in the parlour: a channel, the curl, a painted ball dropped on the cone",
+                   BuildScoopingSample);
 }
 
 } // namespace

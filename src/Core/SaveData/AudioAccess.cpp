@@ -5,7 +5,7 @@
 namespace VLCore
 {
 
-void AudioAccess::Initialise(VLAudio::AudioManager* audioManager)
+void AudioAccess::Initialise(AudioService* audioManager)
 {
     if (m_audioManager == nullptr)
     {
@@ -13,13 +13,13 @@ void AudioAccess::Initialise(VLAudio::AudioManager* audioManager)
     }
 }
 
-// The audio manager is wired in below, one call per member through m_audioManager; until it exists each member
-// answers as a missing manager does.
-
-void AudioAccess::PlaySFX(const VLAudio::AudioClipReference& /*clipRef*/, std::uint64_t /*delay*/, bool /*force*/,
-                          bool /*looping*/, std::function<void()> /*callback*/, int /*channel*/, float /*pitch*/)
+void AudioAccess::PlaySFX(const VLAudio::AudioClipReference& clipRef, std::uint64_t delay, bool force, bool looping,
+                          std::function<void()> callback, int channel, float pitch)
 {
-    // m_audioManager->Play(clipRef, channel, delay, force, looping, callback, pitch)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->Play(clipRef, channel, delay, force, looping, std::move(callback), pitch);
+    }
 }
 
 void AudioAccess::PlayMusic(const VLAudio::AudioClipReference& clipRef, std::uint64_t delay, bool force, bool looping,
@@ -28,15 +28,20 @@ void AudioAccess::PlayMusic(const VLAudio::AudioClipReference& clipRef, std::uin
     PlaySFX(clipRef, delay, force, looping, std::move(callback), channel, pitch);
 }
 
-void AudioAccess::Stop(int /*channel*/)
+void AudioAccess::Stop(int channel)
 {
-    // m_audioManager->Stop(channel)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->Stop(channel);
+    }
 }
 
-void AudioAccess::PlayOneShotSFX(const VLAudio::AudioClipReference& /*clip*/, float /*volume*/, int /*channel*/,
-                                 float /*pitch*/)
+void AudioAccess::PlayOneShotSFX(const VLAudio::AudioClipReference& clip, float volume, int channel, float pitch)
 {
-    // m_audioManager->PlayOneShot(clip, channel, volume, pitch)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->PlayOneShot(clip, channel, volume, pitch);
+    }
 }
 
 void AudioAccess::SetChannelVolume(int channel, float volume)
@@ -44,34 +49,48 @@ void AudioAccess::SetChannelVolume(int channel, float volume)
     SetChannelVolumeInTime(channel, volume, 0.0f);
 }
 
-void AudioAccess::SetChannelVolumeInTime(int /*channel*/, float /*volume*/, float /*time*/)
+void AudioAccess::SetChannelVolumeInTime(int channel, float volume, float time)
 {
-    // m_audioManager->SetChannelVolumeInTime(channel, volume, time)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->SetChannelVolumeInTime(channel, volume, time);
+    }
 }
 
 bool AudioAccess::GetSFXEnabled() const
 {
-    return false; // m_audioManager->GetSFXEnabled()
+    return m_audioManager != nullptr && m_audioManager->GetSFXEnabled();
 }
 
-void AudioAccess::SetSFXEnabled(bool /*enabled*/)
+void AudioAccess::SetSFXEnabled(bool enabled)
 {
-    // m_audioManager->SetSFXEnabled(enabled)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->SetSFXEnabled(enabled);
+    }
 }
 
 bool AudioAccess::GetMusicEnabled() const
 {
-    return false; // m_audioManager->GetMusicEnabled()
+    return m_audioManager != nullptr && m_audioManager->GetMusicEnabled();
 }
 
-void AudioAccess::SetMusicEnabled(bool /*enabled*/)
+void AudioAccess::SetMusicEnabled(bool enabled)
 {
-    // m_audioManager->SetMusicEnabled(enabled)
+    if (m_audioManager != nullptr)
+    {
+        m_audioManager->SetMusicEnabled(enabled);
+    }
 }
 
-VLAudio::AudioSoundList* AudioAccess::GetAudioSoundList() const
+const VLAudio::AudioSoundList* AudioAccess::GetAudioSoundList() const
 {
-    return nullptr; // m_audioManager->GetAudioSoundList()
+    return m_audioManager != nullptr ? m_audioManager->GetAudioSoundList() : nullptr;
+}
+
+const VLAudio::AudioClipReference* AudioAccess::FindSound(std::string_view name) const
+{
+    return m_audioManager != nullptr ? m_audioManager->FindSound(name) : nullptr;
 }
 
 } // namespace VLCore

@@ -3,15 +3,11 @@
 // The manager is borrowed: the start-up sequence owns it for the whole process.
 #pragma once
 
+#include "Core/SaveData/AudioService.h"
+
 #include <cstdint>
 #include <functional>
-
-namespace VLAudio
-{
-class AudioManager;
-class AudioClipReference;
-class AudioSoundList;
-} // namespace VLAudio
+#include <string_view>
 
 namespace VLCore
 {
@@ -20,7 +16,7 @@ class AudioAccess
 {
 public:
     // Keeps the manager only while none is kept yet.
-    void Initialise(VLAudio::AudioManager* audioManager);
+    void Initialise(AudioService* audioManager);
 
     // Both play through the same channels (there is no separate music path). `delay` is in samples.
     void PlaySFX(const VLAudio::AudioClipReference& clipRef, std::uint64_t delay, bool force, bool looping,
@@ -35,12 +31,15 @@ public:
     void SetSFXEnabled(bool enabled);
     bool GetMusicEnabled() const;
     void SetMusicEnabled(bool enabled);
-    VLAudio::AudioSoundList* GetAudioSoundList() const;
+    const VLAudio::AudioSoundList* GetAudioSoundList() const;
+    // A sound of the manager's list by name ("ButtonNegative"), for framework code that cannot see the list's
+    // members; none without a manager, a list, or that sound.
+    const VLAudio::AudioClipReference* FindSound(std::string_view name) const;
 
-    VLAudio::AudioManager* GetAudioManager() const { return m_audioManager; }
+    AudioService* GetAudioManager() const { return m_audioManager; }
 
 private:
-    VLAudio::AudioManager* m_audioManager = nullptr;
+    AudioService* m_audioManager = nullptr;
 };
 
 } // namespace VLCore

@@ -23,7 +23,7 @@ void Cantrel::InitialiseCoreCantrel(SaveDataManager* saveDataManager, UseStatsMa
                                      coreUI, networkSettingsManager, inputController);
 }
 
-void Cantrel::InitialiseAudioCantrel(VLAudio::AudioManager* audioManager)
+void Cantrel::InitialiseAudioCantrel(AudioService* audioManager)
 {
     Cantrel& cantrel = Instance();
     if (cantrel.m_audioAccess == nullptr)
@@ -33,7 +33,7 @@ void Cantrel::InitialiseAudioCantrel(VLAudio::AudioManager* audioManager)
     cantrel.m_audioAccess->Initialise(audioManager);
 }
 
-void Cantrel::InitialiseHapticsCantrel(VLHaptics::HapticsManager* hapticsManager)
+void Cantrel::InitialiseHapticsCantrel(HapticsService* hapticsManager)
 {
     Cantrel& cantrel = Instance();
     if (cantrel.m_hapticsAccess == nullptr)

@@ -33,8 +33,10 @@ public:
                                       LocalPushNotification* localPushNotification, CoreUI* coreUI,
                                       NetworkSettingsManager* networkSettingsManager,
                                       VLInputController* inputController);
-    static void InitialiseAudioCantrel(VLAudio::AudioManager* audioManager);
-    static void InitialiseHapticsCantrel(VLHaptics::HapticsManager* hapticsManager);
+    // The audio and haptics managers come from their own libraries, built on this one; the facade knows them by
+    // the service interfaces they implement.
+    static void InitialiseAudioCantrel(AudioService* audioManager);
+    static void InitialiseHapticsCantrel(HapticsService* hapticsManager);
 
     // Forgets every access object, before the services they borrow go (the start-up component's end, tests).
     static void Shutdown();

@@ -2,6 +2,9 @@
 
 #include "Core/Input/VLInputController.h"
 #include "Core/PopUps/CoreUI.h"
+#include "Core/Startup/DeviceSettingsManager.h"
+#include "Core/Startup/LocalPushNotification.h"
+#include "Core/Startup/NetworkSettingsManager.h"
 
 #include <utility>
 
@@ -121,8 +124,7 @@ void CoreAccess::SaveBucketData()
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Services still to come. Each member below is where its service is wired in, with one call through the field it
-// names; until the service exists each answers as a missing service does.
+// The core UI, the input filter and the periphery
 
 void CoreAccess::ShowPopUpInfo(std::function<void()> closedCallback, std::string_view overrideBodyText)
 {
@@ -154,28 +156,31 @@ bool CoreAccess::GetMouseButton(int fingerIndex) const
 
 std::string CoreAccess::DeviceGetLanguageCode() const
 {
-    return {}; // m_deviceSettingsManager->GetLanguageCode()
+    return m_deviceSettingsManager != nullptr ? m_deviceSettingsManager->GetLanguageCode() : std::string();
 }
 
 std::string CoreAccess::DeviceGetRegion() const
 {
-    return {}; // m_deviceSettingsManager->GetRegion()
+    return m_deviceSettingsManager != nullptr ? m_deviceSettingsManager->GetRegion() : std::string();
 }
 
-void CoreAccess::CreateLocalPushNotification(std::int64_t /*inMilisecons*/, std::string_view /*title*/,
-                                             std::string_view /*messageBody*/, std::string_view /*cancelKey*/)
+void CoreAccess::CreateLocalPushNotification(std::int64_t inMilisecons, std::string_view title,
+                                             std::string_view messageBody, std::string_view cancelKey)
 {
-    // m_localPushNotification->CreateNotification(inMilisecons, title, messageBody, cancelKey)
+    if (m_localPushNotification != nullptr)
+    {
+        m_localPushNotification->CreateNotification(inMilisecons, title, messageBody, cancelKey);
+    }
 }
 
-bool CoreAccess::CheckForConnectionToPlay(std::function<void()> /*closedCallback*/)
+bool CoreAccess::CheckForConnectionToPlay(std::function<void()> closedCallback)
 {
-    return true; // m_networkSettingsManager->CheckForConnectionToPlay(closedCallback)
+    return m_networkSettingsManager == nullptr || m_networkSettingsManager->CheckForConnectionToPlay(closedCallback);
 }
 
 bool CoreAccess::IsAirplaneMode() const
 {
-    return false; // m_networkSettingsManager->IsAirplaneMode()
+    return m_networkSettingsManager != nullptr && m_networkSettingsManager->IsAirplaneMode();
 }
 
 } // namespace VLCore

@@ -3,10 +3,7 @@
 // sequence owns it for the whole process.
 #pragma once
 
-namespace VLHaptics
-{
-class HapticsManager;
-}
+#include "Core/SaveData/HapticsService.h"
 
 namespace VLCore
 {
@@ -15,7 +12,7 @@ class HapticsAccess
 {
 public:
     // Keeps the manager only while none is kept yet.
-    void Initialise(VLHaptics::HapticsManager* hapticsManager);
+    void Initialise(HapticsService* hapticsManager);
 
     // `hapticType` is the number of a HapticsManager haptic type (SELECTION 0 to FAIL 7).
     void Trigger(int hapticType);
@@ -24,10 +21,10 @@ public:
     bool GetEnabled() const;
     void SetEnabled(bool enabled);
 
-    VLHaptics::HapticsManager* GetHapticsManager() const { return m_hapticsManager; }
+    HapticsService* GetHapticsManager() const { return m_hapticsManager; }
 
 private:
-    VLHaptics::HapticsManager* m_hapticsManager = nullptr;
+    HapticsService* m_hapticsManager = nullptr;
 };
 
 } // namespace VLCore

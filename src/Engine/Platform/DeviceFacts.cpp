@@ -24,6 +24,7 @@ namespace
 std::atomic<int> s_memoryOverride{-1};
 std::atomic<int> s_memoryMeasured{-1};
 std::atomic<int> s_networkOverride{-1};
+std::atomic<int> s_androidOverride{-1};
 
 int MemoryFromProc()
 {
@@ -111,10 +112,29 @@ void DeviceFacts::SetNetworkReachable(std::optional<bool> reachable)
     s_networkOverride.store(reachable.has_value() ? (*reachable ? 1 : 0) : -1);
 }
 
+bool DeviceFacts::IsAndroid()
+{
+    if (const int pretend = s_androidOverride.load(); pretend >= 0)
+    {
+        return pretend != 0;
+    }
+#if defined(__ANDROID__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void DeviceFacts::SetIsAndroid(std::optional<bool> android)
+{
+    s_androidOverride.store(android.has_value() ? (*android ? 1 : 0) : -1);
+}
+
 void DeviceFacts::ClearOverrides()
 {
     s_memoryOverride.store(-1);
     s_networkOverride.store(-1);
+    s_androidOverride.store(-1);
 }
 
 } // namespace Engine

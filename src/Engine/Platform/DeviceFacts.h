@@ -20,7 +20,11 @@ public:
     static bool IsNetworkReachable();
     static void SetNetworkReachable(std::optional<bool> reachable);
 
-    // Both facts measured again from now on.
+    // Whether the program runs on an Android phone (fixed when it is built; tests set it to pretend one).
+    static bool IsAndroid();
+    static void SetIsAndroid(std::optional<bool> android);
+
+    // Every fact measured again from now on.
     static void ClearOverrides();
 
     // The measurements themselves, ignoring any override. Memory is 0 when it cannot be found out.

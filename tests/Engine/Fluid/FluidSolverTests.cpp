@@ -1,0 +1,188 @@
+// The solver as a whole: thick sauce on a ball, a dam break in a closed tank, and the serial and threaded paths.
+#include "FluidTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace FluidTesting
+{
+namespace
+{
+
+constexpr float BALL_RADIUS = 0.3f;
+
+struct BallMeasure
+{
+    double onBall = 0.0;     // share of particles within 0.1 of the ball's surface
+    double meanHeight = 0.0; // of those particles
+    float deepest = 1.0f; // smallest distance from a particle's centre to the ball's surface
+};
+
+BallMeasure MeasureBall(const FluidSolver& solver)
+{
+    BallMeasure measure;
+    const int count = solver.ParticleCount();
+    int on = 0;
+    for (int particle = 0; particle < count; ++particle)
+    {
+        const Vector3 p = solver.ParticlePosition(particle);
+        const float gap = glm::length(p) - BALL_RADIUS;
+        measure.deepest = std::min(measure.deepest, gap);
+        if (gap < 0.1f)
+        {
+            ++on;
+            measure.meanHeight += p.y;
+        }
+    }
+    measure.onBall = count > 0 ? static_cast<double>(on) / count : 0.0;
+    measure.meanHeight = on > 0 ? measure.meanHeight / on : 0.0;
+    return measure;
+}
+
+TEST(FluidSolver, SaucePouredOnABallRunsDownSlowlyAndStaysOnIt)
+{
+    SolverSettings settings = SolverSettings::Sauce();
+    settings.particleRadius = 0.02f;
+    FluidTestScene test(settings);
+    test.solver.SetSolidSource([](std::vector<Solid>& solids) { solids.push_back(Ball(1, {0.0f, 0.0f, 0.0f}, BALL_RADIUS)); });
+    FluidEmitter& emitter = test.AddEmitter({.maxParticles = 3000, .nozzleRadius = 0.05f}, {0.0f, 0.7f, 0.0f});
+    emitter.SetEmissionSpeed(2.0f);
+
+    float deepest = 1.0f;
+    for (int frame = 0; frame < 90; ++frame) // a 1.5 s pour at 60 frames a second
+    {
+        test.solver.PhysicsStep(1.0f / 60.0f);
+        deepest = std::min(deepest, MeasureBall(test.solver).deepest);
+    }
+    emitter.SetEmissionSpeed(0.0f);
+    const int poured = emitter.ParticleCount();
+    ASSERT_GT(poured, 300);
+    const BallMeasure afterPour = MeasureBall(test.solver);
+
+    BallMeasure later;
+    BallMeasure secondToLast;
+    for (int frame = 0; frame < 240; ++frame) // four more seconds
+    {
+        test.solver.PhysicsStep(1.0f / 60.0f);
+        later = MeasureBall(test.solver);
+        deepest = std::min(deepest, later.deepest);
+        if (frame == 179)
+        {
+            secondToLast = later;
+        }
+    }
+
+    EXPECT_GE(deepest, settings.particleRadius * 0.9f) << "a particle went into the ball";
+    EXPECT_GE(later.onBall, 0.9) << "the sauce fell off the ball";
+    EXPECT_LT(later.meanHeight, afterPour.meanHeight - 0.05) << "thick sauce still runs down the ball";
+    EXPECT_NEAR(later.meanHeight, secondToLast.meanHeight, 0.01) << "and then comes to rest on it";
+    EXPECT_EQ(emitter.ParticleCount(), poured);
+}
+
+struct DamBreak
+{
+    SolverSettings settings;
+    std::vector<Vector3> block;
+
+    explicit DamBreak(int threads)
+    {
+        settings = SolverSettings::Water();
+        settings.threadCount = threads;
+        settings.useContainer = true;
+        settings.containerMin = Vector3(0.0f);
+        settings.containerMax = Vector3(1.0f, 1.0f, 0.6f);
+        block = Block({0.0f, 0.0f, 0.05f}, 10, 10, 10, 0.05f);
+    }
+};
+
+TEST(FluidSolver, ADamBreakStaysInsideItsTankAndSettles)
+{
+    const DamBreak dam(1);
+    FluidTestScene test(dam.settings);
+    FluidEmitter& emitter = test.AddEmitter({.maxParticles = 1000});
+    ASSERT_EQ(emitter.AddParticles(dam.block), 1000);
+    const float radius = dam.settings.particleRadius;
+    for (int step = 0; step < 600; ++step) // five seconds
+    {
+        test.Steps(1);
+        if (step % 10 != 0)
+        {
+            continue;
+        }
+        for (int particle = 0; particle < test.solver.ParticleCount(); ++particle)
+        {
+            const Vector3 p = test.solver.ParticlePosition(particle);
+            ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, dam.settings.containerMin + Vector3(radius - 1e-5f))));
+            ASSERT_TRUE(glm::all(glm::lessThanEqual(p, dam.settings.containerMax - Vector3(radius - 1e-5f))));
+        }
+    }
+    // Settled: over the last half second particles only tremble in place.
+    std::vector<Vector3> before;
+    for (int index = 0; index < 1000; ++index)
+    {
+        before.push_back(emitter.ParticlePosition(index));
+    }
+    test.Steps(60);
+    double moved = 0.0;
+    float top = 0.0f;
+    for (int index = 0; index < 1000; ++index)
+    {
+        moved += glm::length(emitter.ParticlePosition(index) - before[static_cast<std::size_t>(index)]);
+        top = std::max(top, emitter.ParticlePosition(index).y);
+    }
+    EXPECT_EQ(test.solver.ParticleCount(), 1000);
+    EXPECT_LT(moved / 1000.0, 0.01) << "still sloshing";
+    // 0.125 units of water over the 1 x 0.6 floor stand about 0.21 deep; the block stood 0.5 high.
+    EXPECT_LT(top, 0.3f);
+    EXPECT_LT(test.solver.LastStep().meanDensityError, 0.01);
+}
+
+TEST(FluidSolver, SerialAndThreadedStepsGiveTheSameBits)
+{
+    std::vector<std::vector<Vector3>> results;
+    for (int threads : {1, 2, 5})
+    {
+        DamBreak dam(threads);
+        // Every pass: cohesion, tension, adhesion and friction on a ball in the tank as well.
+        SolverSettings settings = SolverSettings::Sauce();
+        settings.threadCount = threads;
+        settings.useContainer = true;
+        settings.containerMin = dam.settings.containerMin;
+        settings.containerMax = dam.settings.containerMax;
+        FluidTestScene test(settings);
+        test.solver.SetSolidSource([](std::vector<Solid>& solids) { solids.push_back(Ball(1, {0.7f, 0.1f, 0.3f}, 0.15f)); });
+        FluidEmitter& emitter = test.AddEmitter({.maxParticles = 1000});
+        ASSERT_EQ(emitter.AddParticles(dam.block), 1000);
+        test.Steps(120);
+        std::vector<Vector3>& positions = results.emplace_back();
+        for (int index = 0; index < 1000; ++index)
+        {
+            positions.push_back(emitter.ParticlePosition(index));
+        }
+    }
+    for (std::size_t run = 1; run < results.size(); ++run)
+    {
+        for (std::size_t index = 0; index < results[0].size(); ++index)
+        {
+            ASSERT_EQ(results[run][index], results[0][index]) << "particle " << index << " of run " << run;
+        }
+    }
+}
+
+TEST(FluidSolver, OddSettingsAreMadeSafe)
+{
+    Scene scene;
+    FluidSolver& solver = scene.System<FluidSolver>();
+    solver.SetSettings({.particleRadius = -1.0f, .restDensity = 0.0f, .iterations = 0, .substeps = -3});
+    EXPECT_GT(solver.Settings().particleRadius, 0.0f);
+    EXPECT_GT(solver.Settings().restDensity, 0.0f);
+    EXPECT_GE(solver.Settings().iterations, 1);
+    EXPECT_GE(solver.Settings().substeps, 1);
+    solver.Step(std::nanf(""));
+    solver.Step(-1.0f);
+    EXPECT_EQ(solver.ParticleCount(), 0);
+}
+
+} // namespace
+} // namespace FluidTesting
