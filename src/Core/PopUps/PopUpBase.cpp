@@ -11,17 +11,19 @@ namespace VLCore
 
 namespace
 {
-// The negative button sound on the sound-effects channel, restarted even when the channel is busy. The sound list
-// comes from the audio service; without one (or without the list) nothing plays.
+// The negative button sound on the sound-effects channel (2), restarted even when the channel is busy. The sound
+// list comes from the audio service; without one (or without the list) nothing plays.
 void PlayNegativeButtonSound()
 {
     AudioAccess* audio = Cantrel::Audio();
-    if (audio == nullptr || audio->GetAudioSoundList() == nullptr)
+    if (audio == nullptr)
     {
         return;
     }
-    // With the audio library in place: audio->PlaySFX(audio->GetAudioSoundList()->ButtonNegative, 0, true, false,
-    // {}, 2, 1.0f);
+    if (const auto* clip = audio->FindSound("ButtonNegative"); clip != nullptr)
+    {
+        audio->PlaySFX(*clip, 0, true, false, {}, 2, 1.0f);
+    }
 }
 } // namespace
 

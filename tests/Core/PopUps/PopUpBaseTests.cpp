@@ -2,6 +2,8 @@
 // "Outro" state's first pass, the back button, and what happens without a canvas or a template.
 #include "Core/Events/CoreEvents.h"
 #include "Core/PopUps/PopUpForceConnection.h"
+#include "Core/SaveData/AudioService.h"
+#include "Core/SaveData/Cantrel.h"
 #include "Core/UI/UIAnimator.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Base/Log.h"
@@ -75,6 +77,59 @@ TEST_F(PopUpBaseTest, ClosingWithoutAnOutroCallsBackAtOnceAndTheCountDropsWhenDe
     ASSERT_EQ(events.closed.size(), 1u);
     EXPECT_EQ(events.closedCounts, (std::vector<int>{1}));
     EXPECT_NE(events.closed[0], staying);
+}
+
+// Records what the pop-up base asks of the audio service; the clip reference is only an identity here.
+class AudioServiceWitness : public VLCore::AudioService
+{
+public:
+    void Play(const VLAudio::AudioClipReference& clipRef, int channel, std::uint64_t delay, bool force, bool looping,
+              std::function<void()> /*callback*/, float pitch) override
+    {
+        plays.push_back({&clipRef, channel, delay, force, looping, pitch});
+    }
+    void PlayOneShot(const VLAudio::AudioClipReference&, int, float, float) override {}
+    void Stop(int) override {}
+    void SetChannelVolumeInTime(int, float, float) override {}
+    bool GetSFXEnabled() const override { return true; }
+    void SetSFXEnabled(bool) override {}
+    bool GetMusicEnabled() const override { return true; }
+    void SetMusicEnabled(bool) override {}
+    const VLAudio::AudioSoundList* GetAudioSoundList() const override { return nullptr; }
+    const VLAudio::AudioClipReference* FindSound(std::string_view name) const override
+    {
+        return name == "ButtonNegative" ? NEGATIVE : nullptr;
+    }
+
+    struct PlayCall
+    {
+        const VLAudio::AudioClipReference* clip;
+        int channel;
+        std::uint64_t delay;
+        bool force;
+        bool looping;
+        float pitch;
+    };
+    std::vector<PlayCall> plays;
+    // Never looked into: any address names the sound.
+    static inline const char s_negativeToken = 0;
+    static inline const auto* NEGATIVE = reinterpret_cast<const VLAudio::AudioClipReference*>(&s_negativeToken);
+};
+
+TEST_F(PopUpBaseTest, ClosingPlaysTheNegativeButtonSoundOnTheEffectsChannel)
+{
+    AudioServiceWitness audio;
+    VLCore::Cantrel::InitialiseAudioCantrel(&audio);
+    TestPopUp* popUp = PopUpBase::ShowPopup<TestPopUp>(PLAIN);
+    popUp->Close();
+    ASSERT_EQ(audio.plays.size(), 1u);
+    const auto& play = audio.plays[0];
+    EXPECT_EQ(play.clip, AudioServiceWitness::NEGATIVE);
+    EXPECT_EQ(play.channel, 2);
+    EXPECT_EQ(play.delay, 0u);
+    EXPECT_TRUE(play.force) << "restarted even when the channel is busy";
+    EXPECT_FALSE(play.looping);
+    EXPECT_EQ(play.pitch, 1.0f);
 }
 
 TEST_F(PopUpBaseTest, ClosingWithAnOutroCallsBackAfterItsFirstPassThenDestroys)
