@@ -5,9 +5,6 @@
 #include "Core/PopUps/PopUpInfo.h"
 #include "Core/UI/UIAnimator.h"
 #include "Engine/Animation/AnimationController.h"
-#include "Engine/UI/Group.h"
-#include "Engine/UI/Image.h"
-#include "Engine/UI/Mask.h"
 
 namespace Content
 {
@@ -19,19 +16,7 @@ using namespace Content::UIKit;
 std::shared_ptr<const Template> MakeInfoPopUpTemplate()
 {
     return std::make_shared<const Template>("PopUpInfo", [](SceneObject& root) {
-        root.AddComponent<Rectangle>(RectangleSettings{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
-        root.AddComponent<Group>();
-        // The dimmed screen takes every press, so nothing behind the pop-up can be touched.
-        FullScreen(root, "Dim").AddComponent<Image>(ImageSettings{.colour = Ink::DIM});
-
-        SceneObject& card = Panel(root, "Card", {.sizeDelta = {880, 760}}, {0, 40}, Ink::WHITE, 64);
-        card.AddComponent<Mask>(MaskSettings{.shape = MaskShape::RoundedRectangle, .cornerRadius = 64});
-        SceneObject& header = Element(
-            card, "Header", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, 200}});
-        header.AddComponent<Image>(ImageSettings{.colour = Ink::PINK_DARK, .raycastTarget = false});
-        Text& heading = Label(header, "Heading", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
-                              {.text = "<b>Oops!</b>", .size = 92, .colour = Ink::WHITE, .wrap = false}, {0, 4});
-        Pop(heading.GetSceneObject());
+        SceneObject& card = PopUpFrame(root, "Oops!", {880, 760}, Ink::PINK_DARK);
         Text& body = Label(card, "BodyText", {.sizeDelta = {740, 260}},
                            {.text = INFO_POP_UP_TEXT,
                             .size = 52,

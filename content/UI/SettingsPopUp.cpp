@@ -187,20 +187,8 @@ SceneObject& HiddenLinkButton(SceneObject& card, const std::string& name, const 
 std::shared_ptr<const Template> MakeSettingsPopUpTemplate()
 {
     return std::make_shared<const Template>("PopUpSettings", [](SceneObject& root) {
-        root.AddComponent<Rectangle>(RectangleSettings{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
-        root.AddComponent<Group>();
-        // The dimmed screen takes every press, so nothing behind the pop-up can be touched.
-        FullScreen(root, "Dim").AddComponent<Image>(ImageSettings{.colour = Ink::DIM});
-
         // Tall enough for the header and two rows with even margins (the hidden buttons take no room).
-        SceneObject& card = Panel(root, "Card", {.sizeDelta = {880, 740}}, {0, 40}, Ink::WHITE, 64);
-        card.AddComponent<Mask>(MaskSettings{.shape = MaskShape::RoundedRectangle, .cornerRadius = 64});
-        SceneObject& header = Element(
-            card, "Header", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, 200}});
-        header.AddComponent<Image>(ImageSettings{.colour = Ink::PINK, .raycastTarget = false});
-        Text& heading = Label(header, "Heading", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
-                              {.text = "<b>Settings</b>", .size = 92, .colour = Ink::WHITE, .wrap = false}, {0, 4});
-        Pop(heading.GetSceneObject());
+        SceneObject& card = PopUpFrame(root, "Settings", {880, 740}, Ink::PINK);
 
         SceneObject& soundRow = Row(card, "SoundRow", "Sound", 25.0f);
         SoundIcon(soundRow);
@@ -225,6 +213,7 @@ std::shared_ptr<const Template> MakeSettingsPopUpTemplate()
         privacy.GetComponent<Button>()->Bind(ButtonEvent::Clicked, popUp, PopUpSettings::ON_PRIVACY_POLICY_PRESSED);
 
         // The close button: a white disc with a plum cross in the header's corner.
+        SceneObject& header = card.GetTransform().Find("Header")->GetSceneObject();
         SceneObject& close = Element(header, "CloseButton", {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f},
                                                              .sizeDelta = {120, 120}},
                                      {-100.0f, 0.0f});

@@ -3,7 +3,9 @@
 #include "Engine/Animation/Curve.h"
 #include "Engine/Scene/Scene.h"
 #include "Engine/UI/Effects.h"
+#include "Engine/UI/Group.h"
 #include "Engine/UI/Image.h"
+#include "Engine/UI/Mask.h"
 #include "Engine/UI/ShapeSprites.h"
 
 namespace Content::UIKit
@@ -68,6 +70,24 @@ Button& BigButton(SceneObject& parent, std::string name, const RectangleSettings
     // Squashes wide and low while held, and springs back with a little overshoot.
     return button.AddComponent<Button>(SelectableSettings{
         .pressedTint = {0.88f, 0.88f, 0.88f, 1.0f}, .pressScale = {1.06f, 0.88f, 1.0f}, .releaseSeconds = 0.32f});
+}
+
+SceneObject& PopUpFrame(SceneObject& root, const std::string& heading, Vector2 cardSize, const Colour& headerColour)
+{
+    constexpr float CORNER = 64.0f;
+    root.AddComponent<Rectangle>(RectangleSettings{.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}});
+    root.AddComponent<Group>();
+    FullScreen(root, "Dim").AddComponent<Image>(ImageSettings{.colour = Ink::DIM});
+
+    SceneObject& card = Panel(root, "Card", {.sizeDelta = cardSize}, {0, 40}, Ink::WHITE, CORNER);
+    card.AddComponent<Mask>(MaskSettings{.shape = MaskShape::RoundedRectangle, .cornerRadius = CORNER});
+    SceneObject& header = Element(
+        card, "Header", {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, 200}});
+    header.AddComponent<Image>(ImageSettings{.colour = headerColour, .raycastTarget = false});
+    Text& title = Label(header, "Heading", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .sizeDelta = {0, 0}},
+                        {.text = "<b>" + heading + "</b>", .size = 92, .colour = Ink::WHITE, .wrap = false}, {0, 4});
+    Pop(title.GetSceneObject());
+    return card;
 }
 
 std::shared_ptr<AnimationClip> CardClip(const std::string& name, bool opening, const std::string& finishedEvent)

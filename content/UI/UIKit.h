@@ -58,6 +58,12 @@ Engine::UI::Button& BigButton(Engine::SceneObject& parent, std::string name,
                               const Engine::UI::RectangleSettings& rectangle, Engine::Vector2 position,
                               const Engine::Colour& colour, const std::string& caption);
 
+// The frame every pop-up shares, on a root that stretches over the canvas: a group (the card clip fades it), a dimmed
+// screen that takes every press so nothing behind can be touched, and a white rounded card with a coloured header
+// band carrying `heading`. Returns the card, for the pop-up's own content.
+Engine::SceneObject& PopUpFrame(Engine::SceneObject& root, const std::string& heading, Engine::Vector2 cardSize,
+                                const Engine::Colour& headerColour);
+
 // Pops the child "Card" in (past full size, then settling) or out (shrinking while the whole fades), driving
 // the card's scale and the root group's alpha. `finishedEvent`, when given, is called at the clip's end.
 std::shared_ptr<Engine::AnimationClip> CardClip(const std::string& name, bool opening,
