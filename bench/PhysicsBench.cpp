@@ -11,10 +11,10 @@
 #include "Engine/Physics/SphereCollider.h"
 #include "Engine/Scene/Scene.h"
 
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btConvexHullComputer.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,9 +96,11 @@ std::vector<Spawn> Spawns(int count)
                     continue;
                 }
                 Spawn spawn;
-                spawn.position = {x + (unit(random) - 0.5f) * 0.02f, DROP_HEIGHT + static_cast<float>(layer) * DROP_SPACING,
+                spawn.position = {x + (unit(random) - 0.5f) * 0.02f,
+                                  DROP_HEIGHT + static_cast<float>(layer) * DROP_SPACING,
                                   z + (unit(random) - 0.5f) * 0.02f};
-                spawn.rotation = Settled(Maths::Euler(360.0f * unit(random), 360.0f * unit(random), 360.0f * unit(random)));
+                spawn.rotation =
+                    Settled(Maths::Euler(360.0f * unit(random), 360.0f * unit(random), 360.0f * unit(random)));
                 spawns.push_back(spawn);
             }
         }
@@ -130,7 +132,8 @@ double Mean(const std::vector<double>& ms, int from, int to)
 double Percentile(std::vector<double> ms, double share)
 {
     std::sort(ms.begin(), ms.end());
-    const auto index = static_cast<size_t>(std::min(share * static_cast<double>(ms.size()), static_cast<double>(ms.size() - 1)));
+    const auto index =
+        static_cast<size_t>(std::min(share * static_cast<double>(ms.size()), static_cast<double>(ms.size() - 1)));
     return ms[index];
 }
 
@@ -209,10 +212,12 @@ void Sprinkles(benchmark::State& state)
 
         std::vector<double> bulletMs;
         bulletMs.reserve(STEPS);
-        const std::vector<double> ms = TimeSteps([&] {
-            world.PhysicsStep(STEP);
-            bulletMs.push_back(world.LastStepTimes().bullet);
-        });
+        const std::vector<double> ms = TimeSteps(
+            [&]
+            {
+                world.PhysicsStep(STEP);
+                bulletMs.push_back(world.LastStepTimes().bullet);
+            });
         double height = 0.0;
         for (const Transform* piece : spawner.GetTransform().Children())
         {
@@ -220,7 +225,8 @@ void Sprinkles(benchmark::State& state)
         }
         Report(state, ms, count, world.SleepingBodyCount(), height / count);
         // The engine's share beside Bullet's own stepping in the same run, free of run-to-run differences.
-        const auto share = [&](int from, int to) {
+        const auto share = [&](int from, int to)
+        {
             const double bullet = Mean(bulletMs, from, to);
             return bullet > 0.0 ? 100.0 * (Mean(ms, from, to) - bullet) / bullet : 0.0;
         };
@@ -314,7 +320,10 @@ public:
         return shape;
     }
 
-    void Step() { m_world->stepSimulation(STEP, PhysicsWorld::DEFAULT_SUBSTEPS, STEP / PhysicsWorld::DEFAULT_SUBSTEPS); }
+    void Step()
+    {
+        m_world->stepSimulation(STEP, PhysicsWorld::DEFAULT_SUBSTEPS, STEP / PhysicsWorld::DEFAULT_SUBSTEPS);
+    }
 
     int Asleep() const
     {
@@ -342,8 +351,8 @@ btCollisionShape* ConeHull()
     const std::vector<Vector3> points = ConePoints();
     const float margin = 0.01f;
     btConvexHullComputer shrunk;
-    const btScalar applied = shrunk.compute(&points[0].x, static_cast<int>(sizeof(Vector3)),
-                                            static_cast<int>(points.size()), margin, 0.25f);
+    const btScalar applied =
+        shrunk.compute(&points[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(points.size()), margin, 0.25f);
     auto* hull = new btConvexHullShape(&shrunk.vertices[0].x(), shrunk.vertices.size(), sizeof(btVector3));
     hull->setMargin(applied);
     return hull;
@@ -376,7 +385,21 @@ void SprinklesBare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Sprinkles)->ArgName("particles")->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SprinklesBare)->ArgName("particles")->Arg(300)->Arg(1000)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Sprinkles)
+    ->ArgName("particles")
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(SprinklesBare)
+    ->ArgName("particles")
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

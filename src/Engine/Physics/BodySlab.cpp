@@ -21,7 +21,7 @@ struct FreeSlot
 
 struct AlignedDelete
 {
-    void operator()(std::byte* chunk) const { ::operator delete(chunk, std::align_val_t{ALIGNMENT}); }
+    void operator()(std::byte* chunk) const { ::operator delete (chunk, std::align_val_t{ALIGNMENT}); }
 };
 
 struct Slab
@@ -47,7 +47,7 @@ void* BodySlab::Allocate(std::size_t size)
     if (slab.free == nullptr)
     {
         // A new chunk; its slots go on the free list in address order, so that they are handed out in that order.
-        auto* chunk = static_cast<std::byte*>(::operator new(slotSize * SLOTS_PER_CHUNK, std::align_val_t{ALIGNMENT}));
+        auto* chunk = static_cast<std::byte*>(::operator new (slotSize* SLOTS_PER_CHUNK, std::align_val_t{ALIGNMENT}));
         slab.chunks.emplace_back(chunk);
         for (std::size_t i = SLOTS_PER_CHUNK; i-- > 0;)
         {

@@ -55,7 +55,8 @@ BuiltShape CapsuleCollider::Build(const Vector3& scale) const
     const float straight = std::max(std::abs(m_height) * size[axis] - 2.0f * radius, 0.0f);
     BuiltShape built;
     built.shape = SharedShape(ColliderShape::Capsule, radius, straight, static_cast<float>(axis), 0.0f,
-                              [&]() -> btCollisionShape* {
+                              [&]() -> btCollisionShape*
+                              {
                                   switch (m_axis)
                                   {
                                   case Axis::X:

@@ -120,9 +120,9 @@ private:
     int m_id;
     PhysicsWorld* m_world = nullptr; // the scene's system: it outlives every component of the scene
     Placement m_placement = Placement::Out;
-    bool m_joined = false;           // enabled on an active object: it belongs in the world
-    RigidBody* m_body = nullptr;     // Member: the body carrying it; Standalone: the body it follows, if any
-    int m_childIndex = -1;           // Member: index in the body's compound shape (or 0 when the body uses it alone)
+    bool m_joined = false;       // enabled on an active object: it belongs in the world
+    RigidBody* m_body = nullptr; // Member: the body carrying it; Standalone: the body it follows, if any
+    int m_childIndex = -1;       // Member: index in the body's compound shape (or 0 when the body uses it alone)
     mutable BuiltShape m_built;
     mutable Vector3 m_builtScale{0.0f};
     mutable bool m_builtValid = false;

@@ -29,8 +29,8 @@ struct CollisionEntry
     };
 
     Kind kind = Kind::Standalone;
-    RigidBody* body = nullptr;         // Body: the body; Standalone: the body it follows, or nullptr when static
-    Collider* collider = nullptr;      // Standalone: the collider
+    RigidBody* body = nullptr;    // Body: the body; Standalone: the body it follows, or nullptr when static
+    Collider* collider = nullptr; // Standalone: the collider
     btCollisionObject* object = nullptr;
     Transform* transform = nullptr;    // the object whose pose the collision object takes
     Matrix4 syncedMatrix{0.0f};        // that transform's world matrix when it was last pushed or pulled
@@ -39,7 +39,7 @@ struct CollisionEntry
     int layer = 0;                     // the layer the broadphase filter last saw
     int listIndex = -1;                // position in the world's list of entries
     bool inBulletWorld = false;
-    bool woken = false;                // standalone: moved this step, so it wakes what it touches
+    bool woken = false; // standalone: moved this step, so it wakes what it touches
 
     // Neither a body nor led by one: two static colliders never meet.
     bool IsStatic() const { return kind == Kind::Standalone && body == nullptr; }

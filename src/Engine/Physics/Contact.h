@@ -17,19 +17,19 @@ namespace Engine::Physics
 
 struct ContactPoint
 {
-    Vector3 point{0.0f};    // world space, midway between the two surfaces
-    Vector3 normal{0.0f};   // unit, from the other collider towards this side's collider
+    Vector3 point{0.0f};     // world space, midway between the two surfaces
+    Vector3 normal{0.0f};    // unit, from the other collider towards this side's collider
     float separation = 0.0f; // negative while the surfaces overlap
 };
 
 struct Contact
 {
-    Ref<Collider> collider;         // this side's collider
+    Ref<Collider> collider; // this side's collider
     Ref<Collider> otherCollider;
-    Ref<SceneObject> otherObject;   // the other collider's object
-    Ref<RigidBody> otherBody;       // the body carrying or leading the other collider; none when it is static
+    Ref<SceneObject> otherObject;     // the other collider's object
+    Ref<RigidBody> otherBody;         // the body carrying or leading the other collider; none when it is static
     std::vector<ContactPoint> points; // at least one
-    Vector3 normal{0.0f};           // the points' normals averaged: the direction this side is pushed
+    Vector3 normal{0.0f};             // the points' normals averaged: the direction this side is pushed
     // This side's velocity minus the other side's, as the step began (a kinematic body's: its motion in the step;
     // static colliders: zero). Its component along -normal is the speed of the impact.
     Vector3 relativeVelocity{0.0f};

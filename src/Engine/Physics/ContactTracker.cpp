@@ -66,7 +66,8 @@ Vector3 VelocityOf(const CollisionEntry& entry)
 
 int ContactTracker::TouchingCount() const
 {
-    return static_cast<int>(std::count_if(m_pairs.begin(), m_pairs.end(), [](const Pair& pair) { return pair.touching; }));
+    return static_cast<int>(
+        std::count_if(m_pairs.begin(), m_pairs.end(), [](const Pair& pair) { return pair.touching; }));
 }
 
 void ContactTracker::Forget(const CollisionEntry& entry)
@@ -191,7 +192,8 @@ void ContactTracker::Update(btDispatcher& dispatcher, std::uint32_t step, bool a
             for (int q = 0; q < pointCount; ++q)
             {
                 const btManifoldPoint& other = manifold->getContactPoint(q);
-                if (ColliderOf(*entry0, other.m_index0) != collider0 || ColliderOf(*entry1, other.m_index1) != collider1)
+                if (ColliderOf(*entry0, other.m_index0) != collider0 ||
+                    ColliderOf(*entry1, other.m_index1) != collider1)
                 {
                     continue;
                 }
@@ -219,9 +221,8 @@ void ContactTracker::Update(btDispatcher& dispatcher, std::uint32_t step, bool a
     }
 
     std::sort(begun.begin() + static_cast<std::ptrdiff_t>(firstBegun), begun.end(),
-              [](const ContactEvent& x, const ContactEvent& y) {
-                  return PairKey(x.a.Get()->Id(), x.b.Get()->Id()) < PairKey(y.a.Get()->Id(), y.b.Get()->Id());
-              });
+              [](const ContactEvent& x, const ContactEvent& y)
+              { return PairKey(x.a.Get()->Id(), x.b.Get()->Id()) < PairKey(y.a.Get()->Id(), y.b.Get()->Id()); });
 }
 
 } // namespace Engine::Physics

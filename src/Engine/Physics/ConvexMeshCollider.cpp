@@ -35,14 +35,16 @@ std::shared_ptr<HullGeometry> HullFrom(const btConvexHullComputer& computed)
         {
             hull->corners.push_back(edge->getTargetVertex());
             edge = edge->getNextEdgeOfFace();
-        } while (edge != start && static_cast<int>(hull->corners.size()) - face.firstCorner <= computed.vertices.size());
+        } while (edge != start &&
+                 static_cast<int>(hull->corners.size()) - face.firstCorner <= computed.vertices.size());
         face.cornerCount = static_cast<int>(hull->corners.size()) - face.firstCorner;
         // Newell's normal holds for any planar loop, whichever way it turns.
         Vector3 normal(0.0f);
         Vector3 faceMiddle(0.0f);
         for (int i = 0; i < face.cornerCount; ++i)
         {
-            const Vector3& a = hull->vertices[static_cast<size_t>(hull->corners[static_cast<size_t>(face.firstCorner + i)])];
+            const Vector3& a =
+                hull->vertices[static_cast<size_t>(hull->corners[static_cast<size_t>(face.firstCorner + i)])];
             const Vector3& b = hull->vertices[static_cast<size_t>(
                 hull->corners[static_cast<size_t>(face.firstCorner + (i + 1) % face.cornerCount)])];
             normal += Vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
@@ -112,8 +114,8 @@ BuiltShape ConvexMeshCollider::Build(const Vector3& scale) const
         high = glm::max(high, vertex);
     }
     const Vector3 halfSize = (high - low) * 0.5f;
-    const float margin = std::clamp(MARGIN_SHARE * std::min({halfSize.x, halfSize.y, halfSize.z}), MINIMUM_SIZE,
-                                    MAXIMUM_HULL_MARGIN);
+    const float margin =
+        std::clamp(MARGIN_SHARE * std::min({halfSize.x, halfSize.y, halfSize.z}), MINIMUM_SIZE, MAXIMUM_HULL_MARGIN);
     btConvexHullComputer shrunk;
     const btScalar shrinkage = shrunk.compute(&scaled[0].x, static_cast<int>(sizeof(Vector3)), count, margin, 0.25f);
     const btConvexHullComputer& source = (shrinkage > 0.0f && shrunk.vertices.size() > 0) ? shrunk : exact;

@@ -19,8 +19,8 @@
 #include "Engine/Physics/RigidBodyMotionState.h"
 #include "Engine/Scene/Transform.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +61,8 @@ namespace
 {
 const CollisionEntry* EntryOf(const btBroadphaseProxy* proxy)
 {
-    return static_cast<const CollisionEntry*>(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+    return static_cast<const CollisionEntry*>(
+        static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
 }
 
 // Decides which collision objects may meet: never two static colliders, never a body and what follows it (or two
@@ -161,8 +162,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings) : m_sc
     m_broadphase = std::make_unique<btDbvtBroadphase>();
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter.get());
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_bullet = std::make_unique<SteppedWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
-                                              m_configuration.get());
+    m_bullet =
+        std::make_unique<SteppedWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_configuration.get());
     m_bullet->setGravity(ToBullet(m_settings.gravity));
     // Sleeping bodies and resting colliders keep their broadphase boxes; the world updates a box itself when it
     // moves something, so a settled world does not recompute thousands of boxes each substep.
@@ -323,7 +324,8 @@ void PhysicsWorld::Leave(Collider& collider)
     case Collider::Placement::Pending:
         std::erase(m_pendingColliders, &collider);
         break;
-    case Collider::Placement::Member: {
+    case Collider::Placement::Member:
+    {
         RigidBody& body = *collider.m_body;
         std::erase(body.m_members, &collider);
         m_contacts->Forget(collider);
@@ -355,8 +357,9 @@ void PhysicsWorld::Join(RigidBody& body)
     // Colliders below that already have a place (static, or with a body higher up) may belong to this body now.
     for (Collider* collider : body.GetSceneObject().GetComponentsInChildren<Collider>())
     {
-        if (collider->m_world == this && (collider->m_placement == Collider::Placement::Member ||
-                                          collider->m_placement == Collider::Placement::Standalone) &&
+        if (collider->m_world == this &&
+            (collider->m_placement == Collider::Placement::Member ||
+             collider->m_placement == Collider::Placement::Standalone) &&
             collider->m_body != &body && NearestBody(*collider) == &body)
         {
             Detach(*collider);
@@ -450,7 +453,9 @@ void PhysicsWorld::ShapeChanged(Collider& collider)
             Detach(collider); // no longer a trigger: it joins the body it follows
             break;
         }
-        collider.m_entry->syncedScale = Vector3(0.0f); // forces the shape to be made again at the next push
+        // The shape is made again at the next push; Bullet keeps the old one (still held) until then.
+        collider.m_builtValid = false;
+        collider.m_entry->syncedScale = Vector3(0.0f);
         collider.m_entry->syncedMatrix = Matrix4(0.0f);
         collider.m_object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                              (collider.IsTrigger() ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -571,7 +576,8 @@ void PhysicsWorld::Detach(Collider& collider)
     {
     case Collider::Placement::Pending:
         return;
-    case Collider::Placement::Member: {
+    case Collider::Placement::Member:
+    {
         RigidBody& body = *collider.m_body;
         std::erase(body.m_members, &collider);
         MarkChanged(body);
@@ -738,7 +744,8 @@ void PhysicsWorld::Rebuild(RigidBody& body)
     // Kind and mass. A kinematic body keeps Bullet's kinematic flag without the static one, so that Bullet still
     // counts it among its moving bodies: it then works out its velocity from its motion and lets it sleep when still.
     const BodySettings& settings = body.m_settings;
-    int flags = bullet.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        bullet.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (settings.kinematic)
     {
         bullet.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
@@ -979,9 +986,8 @@ void PhysicsWorld::PhysicsStep(float fixedStep)
         return;
     }
     using Clock = std::chrono::steady_clock;
-    const auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
-        return std::chrono::duration<double, std::milli>(to - from).count();
-    };
+    const auto milliseconds = [](Clock::time_point from, Clock::time_point to)
+    { return std::chrono::duration<double, std::milli>(to - from).count(); };
     const Clock::time_point start = Clock::now();
     PushTransforms();
     const Clock::time_point pushed = Clock::now();
@@ -1038,14 +1044,14 @@ void PhysicsWorld::WriteBack()
     if (m_moved.size() > 1)
     {
         const int firstDepth = Depth(m_moved.front()->GetTransform());
-        const bool nested = std::any_of(m_moved.begin(), m_moved.end(), [&](const RigidBody* body) {
-            return Depth(body->GetTransform()) != firstDepth;
-        });
+        const bool nested =
+            std::any_of(m_moved.begin(), m_moved.end(),
+                        [&](const RigidBody* body) { return Depth(body->GetTransform()) != firstDepth; });
         if (nested)
         {
-            std::stable_sort(m_moved.begin(), m_moved.end(), [](const RigidBody* a, const RigidBody* b) {
-                return Depth(a->GetTransform()) < Depth(b->GetTransform());
-            });
+            std::stable_sort(m_moved.begin(), m_moved.end(),
+                             [](const RigidBody* a, const RigidBody* b)
+                             { return Depth(a->GetTransform()) < Depth(b->GetTransform()); });
         }
     }
     for (RigidBody* body : m_moved)
@@ -1162,9 +1168,8 @@ public:
         else
         {
             const std::vector<Collider*>& members = entry->body->Colliders();
-            const int child = members.size() > 1 && result.m_localShapeInfo != nullptr
-                                  ? result.m_localShapeInfo->m_triangleIndex
-                                  : 0;
+            const int child =
+                members.size() > 1 && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
             if (child >= 0 && child < static_cast<int>(members.size()))
             {
                 collider = members[static_cast<size_t>(child)];
@@ -1186,8 +1191,9 @@ public:
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
         m_collider = collider;
-        m_normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                      : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        m_normal = normalInWorldSpace
+                       ? result.m_hitNormalLocal
+                       : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 
@@ -1279,7 +1285,8 @@ void PhysicsWorld::CollidersInBounds(const Vector3& min, const Vector3& max, Lay
         {
             continue;
         }
-        auto consider = [&](Collider& collider, const btTransform& pose) {
+        auto consider = [&](Collider& collider, const btTransform& pose)
+        {
             if ((layerMask & Layers::MaskOf(collider.GetSceneObject().Layer())) == 0 || !collider.IsActiveAndEnabled())
             {
                 return;
@@ -1299,9 +1306,10 @@ void PhysicsWorld::CollidersInBounds(const Vector3& min, const Vector3& max, Lay
         const RigidBody& body = *entry->body;
         for (Collider* member : body.m_members)
         {
-            const btTransform pose = body.m_compound != nullptr
-                                         ? object->getWorldTransform() * body.m_compound->getChildTransform(member->m_childIndex)
-                                         : object->getWorldTransform();
+            const btTransform pose =
+                body.m_compound != nullptr
+                    ? object->getWorldTransform() * body.m_compound->getChildTransform(member->m_childIndex)
+                    : object->getWorldTransform();
             consider(*member, pose);
         }
     }
@@ -1309,17 +1317,20 @@ void PhysicsWorld::CollidersInBounds(const Vector3& min, const Vector3& max, Lay
 
 int PhysicsWorld::BodyCount() const
 {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const CollisionEntry* entry) {
-        return entry->kind == CollisionEntry::Kind::Body && entry->inBulletWorld;
-    }));
+    return static_cast<int>(std::count_if(
+        m_entries.begin(), m_entries.end(),
+        [](const CollisionEntry* entry) { return entry->kind == CollisionEntry::Kind::Body && entry->inBulletWorld; }));
 }
 
 int PhysicsWorld::SleepingBodyCount() const
 {
-    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const CollisionEntry* entry) {
-        return entry->kind == CollisionEntry::Kind::Body && entry->inBulletWorld &&
-               entry->object->getActivationState() == ISLAND_SLEEPING;
-    }));
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [](const CollisionEntry* entry)
+                                          {
+                                              return entry->kind == CollisionEntry::Kind::Body &&
+                                                     entry->inBulletWorld &&
+                                                     entry->object->getActivationState() == ISLAND_SLEEPING;
+                                          }));
 }
 
 int PhysicsWorld::ColliderCount() const

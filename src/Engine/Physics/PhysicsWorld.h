@@ -8,13 +8,14 @@
 // land (a thinner floor would lose them), at 120 Hz some 20, at 240 Hz none; the piles sleep within about six
 // seconds at every rate. The price is four collision passes per scene step (bench/README.md has the numbers).
 //
-// Each step: changed transforms are pushed in (kinematic bodies follow theirs, static colliders are moved), Bullet
-// steps, dynamic bodies write their poses back to their transforms, then contact begins are delivered. The world
-// does not interpolate poses between steps, and knows nothing of rendering or of the fluid, which asks colliders
-// for their shapes (Collider::MakeShapeQuery) and finds them by id (FindCollider).
+// Each step: changed transforms are pushed in (kinematic bodies follow theirs with the speed of that motion; static
+// colliders are set down at their new pose, waking what rested on them, but push nothing aside: a moving thing that
+// should push takes a kinematic body), Bullet steps, dynamic bodies write their poses back to their transforms, then
+// contact begins are delivered. The world does not interpolate poses between steps, and knows nothing of rendering
+// or of the fluid, which asks colliders for their shapes (Collider::MakeShapeQuery) and finds them by id.
 //
-// Contacts: a pair of colliders starts touching when a Bullet contact point between them comes within 1 mm, and
-// stops when Bullet keeps no contact point between them any more. Kinematic and static colliders meet each other
+// Contacts: a pair of colliders starts touching when a Bullet contact point between them comes within 0.001 units,
+// and stops when Bullet keeps no contact point between them any more. Kinematic and static colliders meet each other
 // and kinematic bodies too (only two static colliders never do), so falling kinematic pieces hear landed ones.
 #pragma once
 
@@ -48,10 +49,13 @@ class SteppedWorld;
 struct CollisionEntry;
 struct ContactEvent;
 
+// Bullet substeps per scene physics step (see the top of this file).
+inline constexpr int DEFAULT_SUBSTEPS = 4;
+
 struct PhysicsSettings
 {
     Vector3 gravity{0.0f, -9.81f, 0.0f};
-    int substeps = 4;          // Bullet substeps per scene physics step (see the top of this file)
+    int substeps = DEFAULT_SUBSTEPS;
     int solverIterations = 10; // contact solver iterations per substep
 };
 
@@ -88,10 +92,10 @@ struct RaycastHit
 class PhysicsWorld : public SceneSystem
 {
 public:
-    static constexpr int DEFAULT_SUBSTEPS = 4;
+    static constexpr int DEFAULT_SUBSTEPS = Physics::DEFAULT_SUBSTEPS;
     // Bullet keeps each moving body's broadphase box this much larger than the body, so that it need not move the
-    // box every step. Bullet's own 0.05 suits metre-sized bodies; around 0.1-unit sprinkles it triples the pairs
-    // that the narrow phase has to look at.
+    // box every step. Bullet's own 0.05 suits metre-sized bodies; around 0.1-unit sprinkles it more than doubles
+    // the pairs that the narrow phase has to look at.
     static constexpr float BROADPHASE_MARGIN = 0.005f;
     // A body sleeps once it has stayed below its sleep speed this long.
     static constexpr float SLEEP_DELAY_SECONDS = 1.0f;
@@ -131,8 +135,7 @@ public:
     Collider* FindCollider(int id) const;
     // Colliders in the world whose bounds overlap the box [min, max] and whose layers are in the mask, appended to
     // `found` (borrowed for the call).
-    void CollidersInBounds(const Vector3& min, const Vector3& max, LayerMask layerMask,
-                           std::vector<Collider*>& found);
+    void CollidersInBounds(const Vector3& min, const Vector3& max, LayerMask layerMask, std::vector<Collider*>& found);
 
     // Bodies and colliders in the world now, bodies asleep, touching collider pairs, and steps taken.
     int BodyCount() const;
@@ -201,13 +204,13 @@ private:
     std::unique_ptr<ContactTracker> m_contacts;
 
     std::unordered_map<int, Collider*> m_registry;
-    std::vector<CollisionEntry*> m_entries;      // bodies and standalone colliders that joined
+    std::vector<CollisionEntry*> m_entries; // bodies and standalone colliders that joined
     std::vector<Collider*> m_pendingColliders;
     std::vector<RigidBody*> m_changedBodies;
-    std::vector<RigidBody*> m_compoundBodies;    // bodies with colliders on other objects than their own
+    std::vector<RigidBody*> m_compoundBodies; // bodies with colliders on other objects than their own
     std::vector<RigidBody*> m_kinematicBodies;
-    std::vector<RigidBody*> m_moved;             // dynamic bodies Bullet moved in the last step
-    std::vector<RigidBody*> m_awake;             // those it moved in the step before: some fell asleep since
+    std::vector<RigidBody*> m_moved;               // dynamic bodies Bullet moved in the last step
+    std::vector<RigidBody*> m_awake;               // those it moved in the step before: some fell asleep since
     std::vector<CollisionEntry*> m_movedColliders; // standalone colliders moved before this step
     std::int64_t m_stepCount = 0;
     StepTimes m_lastStepTimes;

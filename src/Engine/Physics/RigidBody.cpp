@@ -6,8 +6,8 @@
 #include "Engine/Physics/RigidBodyMotionState.h"
 #include "Engine/Scene/Scene.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>

@@ -99,11 +99,11 @@ private:
     void ApplySleepSpeed();
 
     BodySettings m_settings;
-    std::unique_ptr<Parts> m_parts;   // the Bullet body, its motion state and the world's record, in one block
-    btRigidBody* m_body;              // in m_parts
-    MotionState* m_motionState;       // in m_parts
-    CollisionEntry* m_entry;          // in m_parts
-    btCollisionShape* m_emptyShape;   // shared by every body without colliders
+    std::unique_ptr<Parts> m_parts; // the Bullet body, its motion state and the world's record, in one block
+    btRigidBody* m_body;            // in m_parts
+    MotionState* m_motionState;     // in m_parts
+    CollisionEntry* m_entry;        // in m_parts
+    btCollisionShape* m_emptyShape; // shared by every body without colliders
     std::unique_ptr<btCompoundShape> m_compound;
     std::vector<Collider*> m_members;   // colliders that make up its shape
     std::vector<Collider*> m_followers; // standalone colliders below it (triggers, triangle meshes)

@@ -120,7 +120,8 @@ SurfacePoint HullPoint(const Vector3& p, const HullGeometry& hull)
         int sign = 0;
         for (int i = 0; i < face.cornerCount && inside; ++i)
         {
-            const Vector3& a = hull.vertices[static_cast<size_t>(hull.corners[static_cast<size_t>(face.firstCorner + i)])];
+            const Vector3& a =
+                hull.vertices[static_cast<size_t>(hull.corners[static_cast<size_t>(face.firstCorner + i)])];
             const Vector3& b = hull.vertices[static_cast<size_t>(
                 hull.corners[static_cast<size_t>(face.firstCorner + (i + 1) % face.cornerCount)])];
             const float side = glm::dot(glm::cross(b - a, foot - a), face.normal);
@@ -293,15 +294,13 @@ std::optional<SurfacePoint> MeshPoint(const Vector3& p, const MeshGeometry& mesh
 } // namespace
 
 ShapeQuery::ShapeQuery(ShapeGeometry geometry, const Vector3& position, const Quaternion& rotation, int colliderId)
-    : m_geometry(std::move(geometry)),
-      m_position(position),
-      m_rotation(glm::normalize(rotation)),
-      m_inverseRotation(glm::inverse(m_rotation)),
-      m_colliderId(colliderId),
-      m_valid(true)
+    : m_geometry(std::move(geometry)), m_position(position), m_rotation(glm::normalize(rotation)),
+      m_inverseRotation(glm::inverse(m_rotation)), m_colliderId(colliderId), m_valid(true)
 {
-    if ((m_geometry.kind == ColliderShape::ConvexMesh && (m_geometry.hull == nullptr || m_geometry.hull->faces.empty())) ||
-        (m_geometry.kind == ColliderShape::TriangleMesh && (m_geometry.mesh == nullptr || m_geometry.mesh->indices.empty())))
+    if ((m_geometry.kind == ColliderShape::ConvexMesh &&
+         (m_geometry.hull == nullptr || m_geometry.hull->faces.empty())) ||
+        (m_geometry.kind == ColliderShape::TriangleMesh &&
+         (m_geometry.mesh == nullptr || m_geometry.mesh->indices.empty())))
     {
         m_valid = false;
     }

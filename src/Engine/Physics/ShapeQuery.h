@@ -35,8 +35,8 @@ inline constexpr float INFINITE_DISTANCE = std::numeric_limits<float>::infinity(
 
 struct SurfacePoint
 {
-    Vector3 point{0.0f};  // on the surface, world space
-    Vector3 normal{0.0f}; // unit, pointing out of the shape
+    Vector3 point{0.0f};   // on the surface, world space
+    Vector3 normal{0.0f};  // unit, pointing out of the shape
     float distance = 0.0f; // from the queried point to the surface: negative inside the shape
 };
 
@@ -47,10 +47,10 @@ struct MeshGeometry;
 struct ShapeGeometry
 {
     ColliderShape kind = ColliderShape::Sphere;
-    float radius = 0.0f;           // sphere, capsule
-    Vector3 halfExtents{0.0f};     // box
-    float halfSegment = 0.0f;      // capsule: half the length of its straight part
-    Axis axis = Axis::Y;           // capsule
+    float radius = 0.0f;                      // sphere, capsule
+    Vector3 halfExtents{0.0f};                // box
+    float halfSegment = 0.0f;                 // capsule: half the length of its straight part
+    Axis axis = Axis::Y;                      // capsule
     std::shared_ptr<const HullGeometry> hull; // convex mesh
     std::shared_ptr<const MeshGeometry> mesh; // triangle mesh
 };

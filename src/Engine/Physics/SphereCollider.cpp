@@ -31,7 +31,8 @@ BuiltShape SphereCollider::Build(const Vector3& scale) const
     const Vector3 size = glm::abs(scale);
     const float radius = std::max(std::abs(m_radius) * std::max({size.x, size.y, size.z}), MINIMUM_SIZE);
     BuiltShape built;
-    built.shape = SharedShape(ColliderShape::Sphere, radius, 0.0f, 0.0f, 0.0f, [&] { return new btSphereShape(radius); });
+    built.shape =
+        SharedShape(ColliderShape::Sphere, radius, 0.0f, 0.0f, 0.0f, [&] { return new btSphereShape(radius); });
     built.geometry.kind = ColliderShape::Sphere;
     built.geometry.radius = radius;
     return built;

@@ -13,7 +13,7 @@ struct DropCase
 {
     const char* name;
     std::function<void(SceneObject&)> addCollider;
-    float restHeightLow;  // where the body's origin may rest, above the ground's top at 0
+    float restHeightLow; // where the body's origin may rest, above the ground's top at 0
     float restHeightHigh;
 };
 
@@ -43,18 +43,19 @@ TEST_P(DroppedBodies, LandOnABoxGroundAndSleep)
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DroppedBodies,
-    testing::Values(
-        DropCase{"Ball", [](SceneObject& o) { o.AddComponent<SphereCollider>(0.5f); }, 0.49f, 0.51f},
-        // Sprinkle-sized pieces lie flat: a capsule of 0.1 x 0.03 and a box of the same size.
-        DropCase{"SprinkleCapsule",
-                 [](SceneObject& o) {
-                     o.AddComponent<CapsuleCollider>(0.015f, 0.1f, Axis::Y, ColliderSettings{.rollingFriction = 0.002f});
-                 },
-                 0.013f, 0.02f},
-        DropCase{"SprinkleBox", [](SceneObject& o) { o.AddComponent<BoxCollider>(Vector3(0.03f, 0.1f, 0.03f)); },
-                 0.013f, 0.02f},
-        DropCase{"ConvexCube",
-                 [](SceneObject& o) { o.AddComponent<ConvexMeshCollider>(CubePoints(0.1f)); }, 0.095f, 0.15f}),
+    testing::Values(DropCase{"Ball", [](SceneObject& o) { o.AddComponent<SphereCollider>(0.5f); }, 0.49f, 0.51f},
+                    // Sprinkle-sized pieces lie flat: a capsule of 0.1 x 0.03 and a box of the same size.
+                    DropCase{"SprinkleCapsule",
+                             [](SceneObject& o) {
+                                 o.AddComponent<CapsuleCollider>(0.015f, 0.1f, Axis::Y,
+                                                                 ColliderSettings{.rollingFriction = 0.002f});
+                             },
+                             0.013f, 0.02f},
+                    DropCase{"SprinkleBox",
+                             [](SceneObject& o) { o.AddComponent<BoxCollider>(Vector3(0.03f, 0.1f, 0.03f)); }, 0.013f,
+                             0.02f},
+                    DropCase{"ConvexCube", [](SceneObject& o) { o.AddComponent<ConvexMeshCollider>(CubePoints(0.1f)); },
+                             0.095f, 0.15f}),
     [](const testing::TestParamInfo<DropCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PhysicsScene, APileOfSprinklesOnABallSettlesAndSleeps)
@@ -67,13 +68,14 @@ TEST_F(PhysicsScene, APileOfSprinklesOnABallSettlesAndSleeps)
     for (int i = 0; i < 60; ++i)
     {
         SceneObject& piece = scene.CreateObject("Piece");
-        piece.GetTransform().SetPosition(
-            {0.1f * static_cast<float>(i % 5 - 2), 1.3f + 0.12f * static_cast<float>(i / 25),
-             0.1f * static_cast<float>((i / 5) % 5 - 2)});
+        piece.GetTransform().SetPosition({0.1f * static_cast<float>(i % 5 - 2),
+                                          1.3f + 0.12f * static_cast<float>(i / 25),
+                                          0.1f * static_cast<float>((i / 5) % 5 - 2)});
         piece.GetTransform().SetEulerAngles({static_cast<float>(37 * i), static_cast<float>(53 * i), 0.0f});
         piece.AddComponent<CapsuleCollider>(0.015f, 0.1f, Axis::Y,
                                             ColliderSettings{.friction = 1.0f, .rollingFriction = 0.002f});
-        pieces.push_back(&piece.AddComponent<RigidBody>(BodySettings{.mass = 0.002f, .drag = 0.1f, .angularDrag = 0.7f}));
+        pieces.push_back(
+            &piece.AddComponent<RigidBody>(BodySettings{.mass = 0.002f, .drag = 0.1f, .angularDrag = 0.7f}));
     }
 
     Frames(8 * 60);

@@ -37,6 +37,35 @@ TEST_F(PhysicsScene, StaticCollidersFollowTheirTransformsScale)
     EXPECT_NEAR(HitDistance(World(), {5.0f, 11.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 4.5f, 1e-4f);
 }
 
+TEST_F(PhysicsScene, SizeCentreAndTriggerChangesTakeEffect)
+{
+    SceneObject& post = scene.CreateObject("Post");
+    SphereCollider& ball = post.AddComponent<SphereCollider>(0.5f);
+    EXPECT_NEAR(HitDistance(World(), {5.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 4.5f, 1e-4f);
+    ball.SetRadius(1.5f);
+    EXPECT_NEAR(HitDistance(World(), {5.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 3.5f, 1e-4f);
+    ball.SetCentre({1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(HitDistance(World(), {5.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}), 2.5f, 1e-4f);
+
+    // A body's collider turned into a trigger leaves the body's shape and follows it on its own; turned back, it
+    // joins again. Sizes of a body's colliders change its shape too.
+    SceneObject& crate = Ball({0.0f, 5.0f, 0.0f}, 0.5f, {.useGravity = false}, "Crate");
+    SphereCollider& crateBall = *crate.GetComponent<SphereCollider>();
+    RigidBody& body = *crate.GetComponent<RigidBody>();
+    Frames(1);
+    ASSERT_EQ(body.Colliders().size(), 1u);
+    crateBall.SetTrigger(true);
+    Frames(1);
+    EXPECT_TRUE(body.Colliders().empty());
+    EXPECT_EQ(crateBall.AttachedBody(), &body);
+    EXPECT_TRUE(crateBall.IsInWorld());
+    crateBall.SetTrigger(false);
+    crateBall.SetRadius(1.0f);
+    Frames(1);
+    ASSERT_EQ(body.Colliders().size(), 1u);
+    EXPECT_NEAR(HitDistance(World(), {0.0f, 10.0f, 0.0f}, {0.0f, -1.0f, 0.0f}), 4.0f, 1e-4f);
+}
+
 TEST_F(PhysicsScene, ABodysCollidersFollowItsScale)
 {
     Ground();
@@ -81,7 +110,8 @@ TEST_F(PhysicsScene, CollidersBelowABodyMakeUpItsShape)
     Frames(1);
     EXPECT_EQ(World().BodyCount(), 0);
     EXPECT_EQ(World().ColliderCount(), 3);
-    EXPECT_EQ(bar.GetTransform().Find("Left")->GetSceneObject().GetComponent<SphereCollider>()->AttachedBody(), nullptr);
+    EXPECT_EQ(bar.GetTransform().Find("Left")->GetSceneObject().GetComponent<SphereCollider>()->AttachedBody(),
+              nullptr);
     body.SetEnabled(true);
     Frames(1);
     EXPECT_EQ(body.Colliders().size(), 2u);
@@ -163,14 +193,17 @@ TEST_F(PhysicsScene, CollidersBelowAMovedParentMoveWithItInTheSameStep)
     scoop.AddComponent<SphereCollider>(0.5f);
     std::vector<float> seen;
     SceneObject& tracker = scene.CreateObject("Tracker");
-    tracker.AddComponent<StepHook>([&](StepHook& hook) {
-        cone.GetTransform().Translate({1.0f, 0.0f, 0.0f});
-        cone.GetTransform().SetLocalScale({1.9277109f, 1.9277109f, 1.7409639f});
-        PhysicsWorld& world = hook.GetScene().System<PhysicsWorld>();
-        world.SyncTransforms();
-        const auto hit = world.Raycast(cone.GetTransform().Position() + Vector3(0.0f, 10.0f, 0.0f), {0.0f, -1.0f, 0.0f});
-        seen.push_back(hit ? hit->point.y : -1.0f);
-    });
+    tracker.AddComponent<StepHook>(
+        [&](StepHook& hook)
+        {
+            cone.GetTransform().Translate({1.0f, 0.0f, 0.0f});
+            cone.GetTransform().SetLocalScale({1.9277109f, 1.9277109f, 1.7409639f});
+            PhysicsWorld& world = hook.GetScene().System<PhysicsWorld>();
+            world.SyncTransforms();
+            const auto hit =
+                world.Raycast(cone.GetTransform().Position() + Vector3(0.0f, 10.0f, 0.0f), {0.0f, -1.0f, 0.0f});
+            seen.push_back(hit ? hit->point.y : -1.0f);
+        });
     Frames(3);
     ASSERT_EQ(seen.size(), 3u);
     for (float top : seen)

@@ -60,8 +60,10 @@ TEST_P(Meetings, ReportOnceWhenOneSideMovesIntoTheOther)
 {
     const MeetingCase& meeting = GetParam();
     const BodySettings kinematic{.kinematic = true};
-    SceneObject& mover = Box({-3.0f, 0.0f, 0.0f}, Vector3(1.0f), "Mover", meeting.moverKinematicBody ? &kinematic : nullptr);
-    SceneObject& stander = Box({0.0f, 0.0f, 0.0f}, Vector3(1.0f), "Stander", meeting.standerHasBody ? &kinematic : nullptr);
+    SceneObject& mover =
+        Box({-3.0f, 0.0f, 0.0f}, Vector3(1.0f), "Mover", meeting.moverKinematicBody ? &kinematic : nullptr);
+    SceneObject& stander =
+        Box({0.0f, 0.0f, 0.0f}, Vector3(1.0f), "Stander", meeting.standerHasBody ? &kinematic : nullptr);
     ContactRecorder& moverEar = mover.AddComponent<ContactRecorder>();
     ContactRecorder& standerEar = stander.AddComponent<ContactRecorder>();
     Frames(90); // long enough for a kinematic body at rest to fall asleep
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Meetings,
                                          MeetingCase{"KinematicIntoStatic", true, false, true},
                                          MeetingCase{"StaticIntoKinematic", false, true, true},
                                          MeetingCase{"StaticIntoStatic", false, false, false}),
-                         [](const testing::TestParamInfo<MeetingCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<MeetingCase>& param)
+                         { return std::string(param.param.name); });
 
 TEST_F(PhysicsScene, ACallbackMayDestroyTheOtherObject)
 {
@@ -103,7 +106,8 @@ TEST_F(PhysicsScene, ACallbackMayDestroyTheOtherObject)
     SceneObject& kill = Box({0.0f, 0.0f, 0.0f}, {4.0f, 0.2f, 4.0f}, "Kill");
     kill.SetLayer(Layers::NameToLayer("KillFluidParticles"));
     ContactRecorder& killEar = kill.AddComponent<ContactRecorder>();
-    killEar.react = [&](const Contact& contact) {
+    killEar.react = [&](const Contact& contact)
+    {
         if (contact.otherObject->Name() == "First")
         {
             scene.Destroy(*contact.otherObject, Destruction::Now);
@@ -139,14 +143,19 @@ TEST_F(PhysicsScene, ACallbackMayDestroyItsOwnObjectAndOthersStillHear)
 {
     Ground();
     SceneObject& ball = Ball({0.0f, 0.6f, 0.0f});
-    ContactRecorder& early = ball.AddComponent<ContactRecorder>();
-    early.react = [&](const Contact&) { scene.Destroy(ball, Destruction::Now); };
-    ContactRecorder& late = ball.AddComponent<ContactRecorder>();
+    int earlyHeard = 0;
+    int lateHeard = 0;
+    ball.AddComponent<ContactRecorder>().react = [&](const Contact&)
+    {
+        ++earlyHeard;
+        scene.Destroy(ball, Destruction::Now);
+    };
+    ball.AddComponent<ContactRecorder>().react = [&](const Contact&) { ++lateHeard; };
     SceneObject& other = Ball({3.0f, 0.6f, 0.0f}, 0.5f, {}, "Other");
     ContactRecorder& otherEar = other.AddComponent<ContactRecorder>();
     Frames(30);
-    EXPECT_EQ(early.heard.size(), 1u);
-    EXPECT_EQ(late.heard.size(), 0u) << "a destroyed object's components hear nothing more";
+    EXPECT_EQ(earlyHeard, 1);
+    EXPECT_EQ(lateHeard, 0) << "a destroyed object's components hear nothing more";
     EXPECT_EQ(otherEar.CountFrom("Ground"), 1);
     EXPECT_EQ(World().BodyCount(), 1);
 }
@@ -158,11 +167,12 @@ TEST_F(PhysicsScene, ComponentsThatCannotHearDoNot)
     ContactRecorder& disabled = ball.AddComponent<ContactRecorder>();
     disabled.SetEnabled(false);
     SceneObject& doomed = Ball({3.0f, 0.6f, 0.0f}, 0.5f, {}, "Doomed");
-    ContactRecorder& doomedEar = doomed.AddComponent<ContactRecorder>();
+    bool doomedHeard = false;
+    doomed.AddComponent<ContactRecorder>().react = [&](const Contact&) { doomedHeard = true; };
     scene.Destroy(doomed); // at the end of the frame: from now on it hears nothing
     Frames(30);
     EXPECT_TRUE(disabled.heard.empty());
-    EXPECT_TRUE(doomedEar.heard.empty());
+    EXPECT_FALSE(doomedHeard);
 }
 
 TEST_F(PhysicsScene, TheCollisionMatrixKeepsLayersApart)
@@ -213,7 +223,8 @@ TEST_F(PhysicsScene, AFallingKinematicPieceHearsALandedOneAndTumbles)
     SceneObject& falling = Box({0.05f, 1.0f, 0.0f}, {0.1f, 0.1f, 0.1f}, "Falling", &frozen);
     RigidBody& fallingBody = *falling.GetComponent<RigidBody>();
     ContactRecorder& ear = falling.AddComponent<ContactRecorder>();
-    ear.react = [&](const Contact& contact) {
+    ear.react = [&](const Contact& contact)
+    {
         if (contact.otherObject->Layer() == pieces && fallingBody.IsKinematic())
         {
             fallingBody.SetUseGravity(true);

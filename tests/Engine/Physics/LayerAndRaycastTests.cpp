@@ -42,7 +42,8 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
         {
-            boxes.push_back(&Box({0.0f, 0.0f, 2.0f + 2.0f * static_cast<float>(i)}, Vector3(1.0f), "Box" + std::to_string(i)));
+            boxes.push_back(
+                &Box({0.0f, 0.0f, 2.0f + 2.0f * static_cast<float>(i)}, Vector3(1.0f), "Box" + std::to_string(i)));
         }
     }
 
@@ -83,8 +84,9 @@ TEST_F(RowOfBoxes, MasksLeaveLayersOut)
     // "Ignore Raycast" is left out unless a mask names it.
     boxes[2]->SetLayer(Layers::IGNORE_RAYCAST);
     EXPECT_EQ(FirstHit({.layerMask = Layers::AllExcept({"JudgeTriggers", "KillFluidParticles"})}), "Box2");
-    EXPECT_EQ(FirstHit({.layerMask = Layers::DEFAULT_RAYCAST & Layers::AllExcept({"JudgeTriggers", "KillFluidParticles"})}),
-              "none");
+    EXPECT_EQ(
+        FirstHit({.layerMask = Layers::DEFAULT_RAYCAST & Layers::AllExcept({"JudgeTriggers", "KillFluidParticles"})}),
+        "none");
 }
 
 TEST_F(RowOfBoxes, AChangedLayerCountsForTheNextRayAtOnce)
@@ -175,8 +177,8 @@ TEST_F(PhysicsScene, EachColliderOfABodyIsFilteredByItsOwnLayer)
     const auto all = World().Raycast({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(all->collider->GetSceneObject().Name(), "Top");
-    const auto filtered = World().Raycast({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
-                                          {.layerMask = Layers::AllExcept({"JudgeTriggers"})});
+    const auto filtered =
+        World().Raycast({0.0f, 5.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, {.layerMask = Layers::AllExcept({"JudgeTriggers"})});
     ASSERT_TRUE(filtered.has_value());
     EXPECT_EQ(filtered->collider->GetSceneObject().Name(), "Bottom");
     EXPECT_NEAR(filtered->point.y, 0.25f, 1e-4f);

@@ -10,10 +10,10 @@ using namespace PhysicsTesting;
 
 enum class Kind
 {
-    Sphere, // radius 0.5
-    Box,    // unit cube
+    Sphere,  // radius 0.5
+    Box,     // unit cube
     Capsule, // radius 0.25, height 1.5, along y
-    Hull,   // unit cube as points
+    Hull,    // unit cube as points
 };
 
 const char* NameOf(Kind kind)
@@ -83,10 +83,11 @@ TEST_P(PenetrationPairs, OverlappingTouchingAndApart)
         float gap; // between the surfaces along x; negative overlaps
         bool penetrates;
     };
-    for (const Placement& placement : {Placement{"overlapping", -0.1f, true}, Placement{"touching", 0.0f, false},
-                                       Placement{"apart", 0.2f, false}})
+    for (const Placement& placement :
+         {Placement{"overlapping", -0.1f, true}, Placement{"touching", 0.0f, false}, Placement{"apart", 0.2f, false}})
     {
-        const auto result = ComputePenetration(a, {touching + placement.gap, 0.0f, 0.0f}, none, b, {0.0f, 0.0f, 0.0f}, none);
+        const auto result =
+            ComputePenetration(a, {touching + placement.gap, 0.0f, 0.0f}, none, b, {0.0f, 0.0f, 0.0f}, none);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->penetrating, placement.penetrates) << placement.what;
         if (placement.penetrates)
@@ -101,27 +102,27 @@ TEST_P(PenetrationPairs, OverlappingTouchingAndApart)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapePairs, PenetrationPairs,
-    testing::Values(PairCase{Kind::Sphere, Kind::Sphere}, PairCase{Kind::Sphere, Kind::Box},
-                    PairCase{Kind::Box, Kind::Box}, PairCase{Kind::Capsule, Kind::Sphere},
-                    PairCase{Kind::Capsule, Kind::Box}, PairCase{Kind::Capsule, Kind::Capsule},
-                    PairCase{Kind::Hull, Kind::Sphere}, PairCase{Kind::Hull, Kind::Box},
-                    PairCase{Kind::Hull, Kind::Capsule}, PairCase{Kind::Hull, Kind::Hull}),
-    [](const testing::TestParamInfo<PairCase>& param) {
-        return std::string(NameOf(param.param.a)) + std::string(NameOf(param.param.b));
-    });
+INSTANTIATE_TEST_SUITE_P(ShapePairs, PenetrationPairs,
+                         testing::Values(PairCase{Kind::Sphere, Kind::Sphere}, PairCase{Kind::Sphere, Kind::Box},
+                                         PairCase{Kind::Box, Kind::Box}, PairCase{Kind::Capsule, Kind::Sphere},
+                                         PairCase{Kind::Capsule, Kind::Box}, PairCase{Kind::Capsule, Kind::Capsule},
+                                         PairCase{Kind::Hull, Kind::Sphere}, PairCase{Kind::Hull, Kind::Box},
+                                         PairCase{Kind::Hull, Kind::Capsule}, PairCase{Kind::Hull, Kind::Hull}),
+                         [](const testing::TestParamInfo<PairCase>& param)
+                         { return std::string(NameOf(param.param.a)) + std::string(NameOf(param.param.b)); });
 
 TEST_F(PhysicsScene, PenetrationUsesRotationScaleAndCentre)
 {
     SceneObject& plank = scene.CreateObject("Plank");
     plank.GetTransform().SetLocalScale({4.0f, 1.0f, 1.0f});
-    const Collider& plankCollider = plank.AddComponent<BoxCollider>(Vector3(1.0f), ColliderSettings{.centre = {0.25f, 0.0f, 0.0f}});
+    const Collider& plankCollider =
+        plank.AddComponent<BoxCollider>(Vector3(1.0f), ColliderSettings{.centre = {0.25f, 0.0f, 0.0f}});
     SceneObject& ball = scene.CreateObject("Ball");
     const Collider& ballCollider = ball.AddComponent<SphereCollider>(0.5f);
 
     // The plank reaches from x = -1 to 3 (scaled centre 1); turned 90 degrees about y it lies along z from -3 to 1.
-    auto at = [&](const Vector3& ballPosition, const Vector3& plankEuler) {
+    auto at = [&](const Vector3& ballPosition, const Vector3& plankEuler)
+    {
         return ComputePenetration(plankCollider, Vector3(0.0f), Maths::Euler(plankEuler), ballCollider, ballPosition,
                                   Maths::Identity())
             ->penetrating;

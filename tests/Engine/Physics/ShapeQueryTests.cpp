@@ -50,13 +50,14 @@ TEST_F(PhysicsScene, BoxQueries)
     const ShapeQuery query =
         box.AddComponent<BoxCollider>(Vector3(2.0f, 1.0f, 1.0f), ColliderSettings{.centre = {0.0f, 1.0f, 0.0f}})
             .MakeShapeQuery(); // world: x in -0.5..0.5, y in 0.5..1.5, z in -1..1
-    ExpectAnswers(query, {
-                             {"above", {0.0f, 3.0f, 0.5f}, {0.0f, 1.5f, 0.5f}, {0.0f, 1.0f, 0.0f}, 1.5f},
-                             {"beyond an end", {0.0f, 1.0f, -3.0f}, {0.0f, 1.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, 2.0f},
-                             {"off a corner", {1.5f, 2.5f, 1.0f}, {0.5f, 1.5f, 1.0f}, glm::normalize(Vector3(1, 1, 0)),
-                              std::sqrt(2.0f)},
-                             {"inside near a side", {0.4f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, -0.1f},
-                         });
+    ExpectAnswers(
+        query,
+        {
+            {"above", {0.0f, 3.0f, 0.5f}, {0.0f, 1.5f, 0.5f}, {0.0f, 1.0f, 0.0f}, 1.5f},
+            {"beyond an end", {0.0f, 1.0f, -3.0f}, {0.0f, 1.0f, -1.0f}, {0.0f, 0.0f, -1.0f}, 2.0f},
+            {"off a corner", {1.5f, 2.5f, 1.0f}, {0.5f, 1.5f, 1.0f}, glm::normalize(Vector3(1, 1, 0)), std::sqrt(2.0f)},
+            {"inside near a side", {0.4f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, -0.1f},
+        });
 }
 
 TEST_F(PhysicsScene, CapsuleQueries)
@@ -64,12 +65,13 @@ TEST_F(PhysicsScene, CapsuleQueries)
     SceneObject& capsule = scene.CreateObject("Capsule");
     const ShapeQuery query = capsule.AddComponent<CapsuleCollider>(0.5f, 3.0f, Axis::X).MakeShapeQuery();
     // The straight part runs from x = -1 to 1.
-    ExpectAnswers(query, {
-                             {"beside", {0.3f, 2.0f, 0.0f}, {0.3f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.5f},
-                             {"past a tip", {4.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 2.5f},
-                             {"inside a cap", {1.2f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, -0.3f},
-                             {"inside the middle", {0.0f, 0.0f, -0.25f}, {0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -1.0f}, -0.25f},
-                         });
+    ExpectAnswers(query,
+                  {
+                      {"beside", {0.3f, 2.0f, 0.0f}, {0.3f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, 1.5f},
+                      {"past a tip", {4.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 2.5f},
+                      {"inside a cap", {1.2f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, -0.3f},
+                      {"inside the middle", {0.0f, 0.0f, -0.25f}, {0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -1.0f}, -0.25f},
+                  });
 }
 
 TEST_F(PhysicsScene, ConvexMeshQueries)
@@ -82,16 +84,23 @@ TEST_F(PhysicsScene, ConvexMeshQueries)
     wedge.GetTransform().SetPosition({0.0f, 10.0f, 0.0f});
     const ShapeQuery query = wedge.AddComponent<ConvexMeshCollider>(points).MakeShapeQuery();
     const Vector3 slope = glm::normalize(Vector3(1.0f, 1.0f, 0.0f));
-    ExpectAnswers(query, {
-                             {"below", {0.0f, 8.0f, 0.0f}, {0.0f, 9.5f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1.5f},
-                             {"over the slope", {1.0f, 11.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, slope, std::sqrt(2.0f)},
-                             {"off an edge", {-1.5f, 11.5f, 0.0f}, {-0.5f, 10.5f, 0.0f},
-                              glm::normalize(Vector3(-1.0f, 1.0f, 0.0f)), std::sqrt(2.0f)},
-                             {"past a corner", {1.5f, 8.5f, 1.5f}, {0.5f, 9.5f, 0.5f}, glm::normalize(Vector3(1, -1, 1)),
-                              std::sqrt(3.0f)},
-                             {"inside under the slope", {-0.1f, 9.95f, 0.0f}, {-0.025f, 10.025f, 0.0f}, slope,
-                              -0.15f / std::sqrt(2.0f)},
-                         });
+    ExpectAnswers(
+        query,
+        {
+            {"below", {0.0f, 8.0f, 0.0f}, {0.0f, 9.5f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1.5f},
+            {"over the slope", {1.0f, 11.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, slope, std::sqrt(2.0f)},
+            {"off an edge",
+             {-1.5f, 11.5f, 0.0f},
+             {-0.5f, 10.5f, 0.0f},
+             glm::normalize(Vector3(-1.0f, 1.0f, 0.0f)),
+             std::sqrt(2.0f)},
+            {"past a corner",
+             {1.5f, 8.5f, 1.5f},
+             {0.5f, 9.5f, 0.5f},
+             glm::normalize(Vector3(1, -1, 1)),
+             std::sqrt(3.0f)},
+            {"inside under the slope", {-0.1f, 9.95f, 0.0f}, {-0.025f, 10.025f, 0.0f}, slope, -0.15f / std::sqrt(2.0f)},
+        });
 }
 
 TEST_F(PhysicsScene, TriangleMeshQueries)
@@ -100,7 +109,8 @@ TEST_F(PhysicsScene, TriangleMeshQueries)
     const std::vector<Vector3> corners = CubePoints(0.5f);
     auto corner = [](int x, int y, int z) { return static_cast<std::uint32_t>(x | (y << 1) | (z << 2)); };
     std::vector<std::uint32_t> indices;
-    auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+    {
         // a b c d clockwise as seen from outside
         indices.insert(indices.end(), {a, b, c, a, c, d});
     };
@@ -113,14 +123,15 @@ TEST_F(PhysicsScene, TriangleMeshQueries)
     SceneObject& crate = scene.CreateObject("Crate");
     crate.GetTransform().SetLocalScale(Vector3(2.0f)); // from -1 to 1
     const ShapeQuery query = crate.AddComponent<TriangleMeshCollider>(corners, indices).MakeShapeQuery();
-    ExpectAnswers(query, {
-                             {"above", {0.2f, 3.0f, 0.1f}, {0.2f, 1.0f, 0.1f}, {0.0f, 1.0f, 0.0f}, 2.0f},
-                             {"beside", {-4.0f, 0.0f, 0.3f}, {-1.0f, 0.0f, 0.3f}, {-1.0f, 0.0f, 0.0f}, 3.0f},
-                             {"off an edge", {2.0f, 2.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, glm::normalize(Vector3(1, 1, 0)),
-                              std::sqrt(2.0f)},
-                             {"inside", {0.0f, 0.0f, 0.8f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, -0.2f},
-                             {"inside near a corner", {0.9f, 0.8f, 0.7f}, {1.0f, 0.8f, 0.7f}, {1.0f, 0.0f, 0.0f}, -0.1f},
-                         });
+    ExpectAnswers(
+        query,
+        {
+            {"above", {0.2f, 3.0f, 0.1f}, {0.2f, 1.0f, 0.1f}, {0.0f, 1.0f, 0.0f}, 2.0f},
+            {"beside", {-4.0f, 0.0f, 0.3f}, {-1.0f, 0.0f, 0.3f}, {-1.0f, 0.0f, 0.0f}, 3.0f},
+            {"off an edge", {2.0f, 2.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, glm::normalize(Vector3(1, 1, 0)), std::sqrt(2.0f)},
+            {"inside", {0.0f, 0.0f, 0.8f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, -0.2f},
+            {"inside near a corner", {0.9f, 0.8f, 0.7f}, {1.0f, 0.8f, 0.7f}, {1.0f, 0.0f, 0.0f}, -0.1f},
+        });
     // With a reach, only triangles within it are looked at.
     EXPECT_FALSE(query.ClosestPoint({0.0f, 5.0f, 0.0f}, 1.0f).has_value());
     const auto near = query.ClosestPoint({0.0f, 1.5f, 0.0f}, 1.0f);
