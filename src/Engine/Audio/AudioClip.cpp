@@ -85,24 +85,24 @@ AudioClip::LoadResult AudioClip::FromWavBytes(std::span<const std::uint8_t> byte
     {
         return Failure(fmt::format("audio clip '{}': cannot read the bytes: {}", sourceName, SdlError()));
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_ClearError();
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length) == nullptr)
+    if (SDL_LoadWAV_RW(stream, 1, &wavFormat, &buffer, &length) == nullptr)
     {
         return Failure(fmt::format("audio clip '{}': not a WAV file that can be read: {}", sourceName, SdlError()));
     }
 
     // Into interleaved floats at the file's own rate; more than two channels become two.
-    const int channels = spec.channels > MAXIMUM_CHANNELS ? MAXIMUM_CHANNELS : spec.channels;
+    const int channels = wavFormat.channels > MAXIMUM_CHANNELS ? MAXIMUM_CHANNELS : wavFormat.channels;
     SDL_AudioCVT convert;
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                          static_cast<Uint8>(channels), wavFormat.freq) < 0)
     {
         SDL_FreeWAV(buffer);
         return Failure(fmt::format("audio clip '{}': cannot convert its samples ({} channels, {} Hz): {}", sourceName,
-                                   spec.channels, spec.freq, SdlError()));
+                                   wavFormat.channels, wavFormat.freq, SdlError()));
     }
     std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(convert.len_mult));
     std::memcpy(work.data(), buffer, length);
@@ -118,7 +118,7 @@ AudioClip::LoadResult AudioClip::FromWavBytes(std::span<const std::uint8_t> byte
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
 
     std::string name = std::filesystem::path(std::string(sourceName)).stem().string();
-    return {.clip = std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, spec.freq),
+    return {.clip = std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, wavFormat.freq),
             .error = {}};
 }
 
