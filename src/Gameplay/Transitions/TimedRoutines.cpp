@@ -109,6 +109,27 @@ void Require(const Function& function, const char* member, const char* what)
     }
 }
 
+// The value routines: each step hands the interpolated value to `changed`; the finish hands over the end value.
+template <typename T, typename ValueCallback>
+Engine::Routine LerpValue(const char* member, T start, T end, Shape shape, ValueCallback changed,
+                          ValueCallback finished)
+{
+    Require(changed, member, "value callback");
+    const bool clamp = shape.clamp;
+    return OverTime(
+        std::move(shape),
+        [=, changed = std::move(changed)](float factor) {
+            changed(Interpolate(start, end, factor, clamp));
+            return true;
+        },
+        [end, finished = std::move(finished)] {
+            if (finished)
+            {
+                finished(end);
+            }
+        });
+}
+
 Colour WithAlpha(Colour colour, float alpha)
 {
     colour.a = alpha;
@@ -307,57 +328,24 @@ Engine::Routine TimedRoutines::LerpFloat(float startValue, float endValue, float
                                          FloatCallback valueChangedCallback, FloatCallback finishedCallback,
                                          OptionalCurve curve, bool clamp)
 {
-    Require(valueChangedCallback, "LerpFloat", "value callback");
-    return OverTime(
-        {duration, std::move(curve), clamp},
-        [=, valueChangedCallback = std::move(valueChangedCallback)](float factor) {
-            valueChangedCallback(Interpolate(startValue, endValue, factor, clamp));
-            return true;
-        },
-        [endValue, finishedCallback = std::move(finishedCallback)] {
-            if (finishedCallback)
-            {
-                finishedCallback(endValue);
-            }
-        });
+    return LerpValue("LerpFloat", startValue, endValue, {duration, std::move(curve), clamp},
+                     std::move(valueChangedCallback), std::move(finishedCallback));
 }
 
 Engine::Routine TimedRoutines::LerpVector(Vector3 startValue, Vector3 endValue, float duration,
                                           VectorCallback valueChangedCallback, OptionalCurve curve,
                                           VectorCallback finishedCallback, bool clamp)
 {
-    Require(valueChangedCallback, "LerpVector", "value callback");
-    return OverTime(
-        {duration, std::move(curve), clamp},
-        [=, valueChangedCallback = std::move(valueChangedCallback)](float factor) {
-            valueChangedCallback(Interpolate(startValue, endValue, factor, clamp));
-            return true;
-        },
-        [endValue, finishedCallback = std::move(finishedCallback)] {
-            if (finishedCallback)
-            {
-                finishedCallback(endValue);
-            }
-        });
+    return LerpValue("LerpVector", startValue, endValue, {duration, std::move(curve), clamp},
+                     std::move(valueChangedCallback), std::move(finishedCallback));
 }
 
 Engine::Routine TimedRoutines::LerpColour(Colour startColour, Colour endColour, float duration,
                                           ColourCallback valueChangedCallback, OptionalCurve curve,
                                           ColourCallback finishedCallback, bool clamp)
 {
-    Require(valueChangedCallback, "LerpColour", "value callback");
-    return OverTime(
-        {duration, std::move(curve), clamp},
-        [=, valueChangedCallback = std::move(valueChangedCallback)](float factor) {
-            valueChangedCallback(Interpolate(startColour, endColour, factor, clamp));
-            return true;
-        },
-        [endColour, finishedCallback = std::move(finishedCallback)] {
-            if (finishedCallback)
-            {
-                finishedCallback(endColour);
-            }
-        });
+    return LerpValue("LerpColour", startColour, endColour, {duration, std::move(curve), clamp},
+                     std::move(valueChangedCallback), std::move(finishedCallback));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
