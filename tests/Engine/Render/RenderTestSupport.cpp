@@ -66,34 +66,7 @@ float ShareNear(const Texture& picture, const RectInt& area, const Colour& colou
 
 ProgramResult RunScoops(const std::string& arguments, const std::string& environment)
 {
-    static int run = 0;
-    const std::string errFile =
-        testing::TempDir() + "/scoops-render-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(run++);
-    const std::string command = environment + " " + SCOOPS_BINARY + " " + arguments + " 2>" + errFile;
-    ProgramResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-    {
-        return result;
-    }
-    std::array<char, 4096> buffer{};
-    size_t read = 0;
-    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    {
-        result.out.append(buffer.data(), read);
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* err = fopen(errFile.c_str(), "r"); err != nullptr)
-    {
-        while ((read = fread(buffer.data(), 1, buffer.size(), err)) > 0)
-        {
-            result.err.append(buffer.data(), read);
-        }
-        fclose(err);
-    }
-    std::remove(errFile.c_str());
-    return result;
+    return TestSupport::RunProgram(environment + " " + SCOOPS_BINARY + " " + arguments);
 }
 
 namespace

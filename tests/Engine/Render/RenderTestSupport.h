@@ -2,6 +2,8 @@
 // pictures by regions and colours, and running the scoops program.
 #pragma once
 
+#include "Support/RunProgram.h"
+
 #include "Engine/Platform/Window.h"
 #include "Engine/Render/GlRenderer.h"
 #include "Engine/Render/Texture.h"
@@ -32,12 +34,7 @@ float ShareNear(const Engine::Texture& picture, const Engine::RectInt& area, con
                 float tolerance);
 bool Near(const Engine::Colour& a, const Engine::Colour& b, float tolerance);
 
-struct ProgramResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using TestSupport::ProgramResult;
 // Runs the scoops binary with `arguments` (a shell command line) and `environment` prefixed ("A=1 B=2").
 ProgramResult RunScoops(const std::string& arguments, const std::string& environment = "");
 
