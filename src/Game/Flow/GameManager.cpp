@@ -1,10 +1,25 @@
 #include "Game/Flow/GameManager.h"
 
+#include "Core/UI/UIAnimator.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Scene/Scene.h"
+#include "Engine/Scene/SceneObject.h"
+#include "Engine/Scene/Template.h"
+#include "Engine/Scene/Transform.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Image.h"
+#include "Game/Camera/CameraController.h"
+#include "Game/Characters/CharacterManager.h"
+#include "Game/Cone/ConeParent.h"
 #include "Game/Flow/GameplayEvents.h"
 #include "Game/Levels/LevelManager.h"
+#include "Game/Scene/SceneAnimator.h"
 #include "Game/Scoop/ScoopController.h"
+#include "Game/Scooping/IceCreamBall.h"
 #include "Game/Scooping/IceCreamBallTexture.h"
+#include "Game/Scooping/Surface.h"
+#include "Game/UI/GameScreenManager.h"
+#include "UserInterface/Screens/ScreenManager.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +34,20 @@ void GameManager::Init()
     GameplayEvents::StartToppings.Subscribe(this, &GameManager::GameplayEvents_StartToppings);
     GameplayEvents::FinishedToppings.Subscribe(this, &GameManager::GameplayEvents_FinishedToppings);
     GameplayEvents::PlaceScoop.Subscribe(this, &GameManager::GameplayEvent_PlaceScoop);
+}
+
+void GameManager::OnStart()
+{
+    // A manager made on demand, because code asked for the instance where the scene has none, carries no editor
+    // data: it judges, but runs no level.
+    if (isTemporaryInstance())
+    {
+        return;
+    }
+    VLUserInterface::ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+    GameScreenManager::PushScreen(GameScreenManager::ScreenID::START_SCREEN, false);
+    GetScene().GetClock().SetTargetFrameRate(TARGET_FRAME_RATE);
+    StartNextLevel();
 }
 
 void GameManager::OnDestroy()
@@ -110,13 +139,104 @@ void GameManager::EnableScoopMovement(bool canMove)
     m_scoopController->SetCanScoop(canMove);
 }
 
+float GameManager::CurrentBallSize() const
+{
+    return m_iceCreamBall->Size();
+}
+
+void GameManager::TakeAPictureOfTheCone()
+{
+    m_scene->SetActive(false);
+    m_canvas->SetEnabled(false);
+    m_coneShot = CameraController::Instance()->GetRenderTexture(512, 512, 0.7f);
+    m_scene->SetActive(true);
+    m_canvas->SetEnabled(true);
+}
+
 // --- Level flow ------------------------------------------------------------------------------------------------
-// The road of a level (starting a level, the scooping-stage routine, the next ball or the toppings stage, the
-// level's timed end with the customer's reaction) joins here with the level flow.
+
+void GameManager::StartNextLevel()
+{
+    // The old manager goes at once, so that the new one made from the template becomes the singleton.
+    Engine::SceneObject& oldManager = CharacterManager::Instance()->GetSceneObject();
+    Engine::Transform* parent = oldManager.GetTransform().Parent();
+    GetScene().Destroy(oldManager, Engine::Destruction::Now);
+    m_characterTemplate->Instantiate(GetScene(), parent);
+    CharacterManager::Instance()->CreateNewCharacter();
+    ResetLevel();
+}
+
+void GameManager::ResetLevel()
+{
+    m_currentBallNumber = 0;
+    m_penaltyCount = 0;
+    GameplayEvents::SendNewLevelEvent();
+    m_gameStage = GameStage::START_SCREEN;
+    Surface::Instance()->CreateNewSurface();
+    CharacterManager::Instance()->WalkIn();
+    m_scoopController->Reset();
+    SceneAnimator::Instance()->StartScreen();
+    m_iceCreamBallTexture->NewLevel();
+    m_coneParent->CreateNewCone();
+}
+
+void GameManager::ShowReferenceImage()
+{
+    m_referenceImage->SetSprite(LevelManager::Instance()->ReferenceImageForCurrentLevel());
+    m_referenceImageAnimator->GetSceneObject().SetActive(true);
+    m_referenceImageAnimator->PlayAnimation(ANIM_SHOWREFERENCEIMAGE);
+    m_referenceImageInstructionText->SetActive(false);
+}
+
+void GameManager::StartPressed()
+{
+    StartGame();
+}
+
+void GameManager::StartGame()
+{
+    Engine::Log::Info("StartGame");
+    m_referenceImageAnimator->PlayAnimation(ANIM_SCALEDOWNFROMINTRO, [this] { StartScoopingStage(); });
+}
+
+void GameManager::StartScoopingStage()
+{
+    m_referenceImageInstructionText->SetActive(true);
+    StartRoutine(StartScoopingStateRoutine());
+}
+
+Engine::Routine GameManager::StartScoopingStateRoutine()
+{
+    co_await Engine::WaitForSeconds(SCOOPING_CAMERA_DELAY);
+    CameraController::Instance()->LookDownAtIceCream();
+    co_await Engine::WaitForSeconds(SCOOPING_START_DELAY);
+    m_gameStage = GameStage::SCOOPING;
+    GameplayEvents::SendStartScoopingEvent();
+}
 
 void GameManager::IceCreamBallHasBeenAdded()
 {
-    // LEVEL FLOW: the next ball or the toppings stage follows here, with the level flow.
+    if (m_currentBallNumber < LevelManager::Instance()->NumberOfBallsInCurrentLevel() - 1)
+    {
+        ++m_currentBallNumber;
+        SceneAnimator::Instance()->ResetForNextScoop();
+        return;
+    }
+    Engine::Log::Info("no more balls");
+    SceneAnimator::Instance()->PrepareForToppings();
+    GameplayEvents::SendStartToppingsEvent();
+}
+
+Engine::Routine GameManager::LevelEndSequence()
+{
+    co_await Engine::WaitForSeconds(HAND_OVER_DELAY);
+    SceneAnimator::Instance()->HandConeToCustomer();
+    co_await Engine::WaitForSeconds(GRAB_DELAY);
+    CharacterManager::Instance()->GrabCone();
+    co_await Engine::WaitForSeconds(LEVEL_COMPLETE_DELAY);
+    GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE, false);
+    co_await Engine::WaitForSeconds(REACTION_DELAY);
+    CharacterManager::Instance()->PlayReaction(NumberOfStarsScored());
 }
 
 // --- Bus handlers ----------------------------------------------------------------------------------------------
@@ -136,5 +256,6 @@ void GameManager::GameplayEvents_FinishedToppings()
 {
     m_penaltyCount += LevelManager::Instance()->ToppingsPenalty();
     m_gameStage = GameStage::POST_TOPPINGS;
-    // LEVEL FLOW: the reference panel's "Outro" and the timed LevelEndSequence start here, with the level flow.
+    m_referenceImageAnimator->PlayAnimation(ANIM_OUTRO);
+    StartRoutine(LevelEndSequence());
 }

@@ -3,6 +3,7 @@
 // the penalties that the bus handlers collect.
 #include "Game/Levels/GameTestSupport.h"
 
+#include "Core/UI/UIAnimator.h"
 #include "Engine/Base/Log.h"
 #include "Game/Cone/ConeParent.h"
 #include "Game/Flow/GameManager.h"
@@ -52,6 +53,8 @@ protected:
         coneParent.CreateNewCone();
         m_manager = GameManager::Instance();
         m_manager->m_iceCreamBallTexture = m_ballTexture;
+        // The end of the toppings plays the reference panel's outro; a panel without clips plays nothing.
+        m_manager->m_referenceImageAnimator = &GetScene().CreateObject("Reference").AddComponent<VLCore::UIAnimator>();
     }
     void TearDown() override
     {

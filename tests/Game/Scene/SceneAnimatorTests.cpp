@@ -9,6 +9,8 @@
 #include "Game/Cone/Cone.h"
 #include "Game/Cone/ConeParent.h"
 #include "Game/Flow/GameplayEvents.h"
+#include "Game/Levels/Level.h"
+#include "Game/Levels/LevelManager.h"
 #include "Game/Scene/SceneAnimator.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,11 @@ class SceneAnimatorFixture : public QuietScene
 protected:
     void Build(float placeBlend)
     {
+        // A level of three balls, so that the end of a place-scoop clip goes on to the next ball.
+        auto level = std::make_shared<Level>();
+        level->balls.assign(3, BallRequirement{});
+        LevelManager::Instance()->SetLevels({level}, 0);
+
         // The cone stand with a cone whose active node carries one model child.
         m_stand = &m_scene.CreateObject("Cone Stand");
         ConeParent& coneParent = m_stand->AddComponent<ConeParent>();
