@@ -193,6 +193,42 @@ Vector2 Window::WindowToPixels(Vector2 windowPoint) const
                          static_cast<float>(drawable.y - 1))};
 }
 
+Vector2 Window::PixelsToWindow(Vector2 pixels) const
+{
+    const Vector2Int window = Size();
+    const Vector2Int drawable = DrawableSize();
+    const float sx = static_cast<float>(window.x) / static_cast<float>(drawable.x);
+    const float sy = static_cast<float>(window.y) / static_cast<float>(drawable.y);
+    return {pixels.x * sx, (static_cast<float>(drawable.y - 1) - pixels.y) * sy};
+}
+
+void Window::InjectMouse(const PointerEvent& pointerEvent)
+{
+    const Vector2 point = PixelsToWindow(pointerEvent.position);
+    const int x = static_cast<int>(std::lround(point.x));
+    const int y = static_cast<int>(std::lround(point.y));
+    SDL_Event event{};
+    if (pointerEvent.kind == PointerEventKind::Move)
+    {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(m_window);
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = m_mouseHeld ? SDL_BUTTON_LMASK : 0;
+    }
+    else
+    {
+        event.type = pointerEvent.kind == PointerEventKind::Press ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(m_window);
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = pointerEvent.kind == PointerEventKind::Press ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
 std::vector<WindowEvent> Window::PollEvents(Pointers& pointers)
 {
     std::vector<WindowEvent> events;

@@ -20,6 +20,7 @@ namespace Engine
 {
 
 class Pointers;
+struct PointerEvent;
 
 struct WindowSettings
 {
@@ -82,6 +83,12 @@ public:
 
     // Drawable pixels (origin bottom left) of a point in window coordinates (origin top left).
     Vector2 WindowToPixels(Vector2 windowPoint) const;
+    // The other way: drawable pixels (origin bottom left) to window coordinates (origin top left).
+    Vector2 PixelsToWindow(Vector2 pixels) const;
+
+    // Puts a mouse event on the platform's own event queue, as if the mouse had done it over the window: it comes
+    // back through PollEvents like any other (pointer 0 only). A bot that drives a real window goes this way.
+    void InjectMouse(const PointerEvent& event);
 
 private:
     Window() = default;
