@@ -40,5 +40,6 @@ void BuildSpritesSample(Engine::Scene& scene);
 void BuildPourOnASphereSample(Engine::Scene& scene);
 void BuildUISample(Engine::Scene& scene);
 void BuildScoopingSample(Engine::Scene& scene);
+void BuildToppingsSample(Engine::Scene& scene);
 
 } // namespace Samples

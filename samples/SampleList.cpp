@@ -27,6 +27,8 @@ void RegisterAll()
                    BuildPourOnASphereSample);
     RegisterSample("scooping", "Scooping in the parlour: a channel, the curl, a painted ball dropped on the cone",
                    BuildScoopingSample);
+    RegisterSample("toppings", "Toppings on a cone: a sauce poured, sprinkles shaken over it, the cherry on top",
+                   BuildToppingsSample);
 }
 
 } // namespace

@@ -16,11 +16,14 @@
 #include "content/Scene/SceneClips.h"
 #include "content/Scooping/PatchMasks.h"
 #include "content/Scooping/ScoopRig.h"
+#include "content/Toppings/ToppingsRig.h"
 #include "content/UI/UIKit.h"
 
 #include "Core/UI/UIAnimator.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Fluid/FluidRenderer.h"
+#include "Engine/Physics/ConvexMeshCollider.h"
+#include "Engine/Physics/RigidBody.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Light.h"
 #include "Engine/Render/Material.h"
@@ -49,6 +52,7 @@
 #include "Game/Scooping/IceCreamBall.h"
 #include "Game/Scooping/IceCreamBallTexture.h"
 #include "Game/Scooping/Surface.h"
+#include "Game/Toppings/BallColliders.h"
 
 #include <filesystem>
 
@@ -350,6 +354,8 @@ Curve ShrinkRingOpacity()
 
 std::shared_ptr<const Template> MakeConeTemplate()
 {
+    // The pieces the cone's toppings place.
+    Toppings::RegisterPieceTemplates();
     return std::make_shared<Template>(
         "Cone",
         [](SceneObject& root)
@@ -360,16 +366,24 @@ std::shared_ptr<const Template> MakeConeTemplate()
             SceneObject& model = scene.CreateObject("Cone Model", &active.GetTransform());
             const auto waffle =
                 Lit("Waffle", Colour(1.0f), {.gloss = 0.3f, .sheen = 0.12f}, Textures::Waffle(), {9.0f, 3.5f});
-            Shape(model, "Waffle",
-                  MeshBuilder::Cone({.radius = Layout::CONE_RADIUS, .height = -Layout::CONE_HEIGHT, .segments = 40}),
-                  waffle, {0.0f, -Layout::CONE_HEIGHT * 0.5f, 0.0f});
+            const auto waffleMesh =
+                MeshBuilder::Cone({.radius = Layout::CONE_RADIUS, .height = -Layout::CONE_HEIGHT, .segments = 40});
+            SceneObject& waffleShape =
+                Shape(model, "Waffle", waffleMesh, waffle, {0.0f, -Layout::CONE_HEIGHT * 0.5f, 0.0f});
+            // Solid for the sauce and the sprinkles, and lowered with the stack; the balls placed on the cone are
+            // made solid as they arrive (BallColliders).
+            waffleShape.AddComponent<Physics::ConvexMeshCollider>(waffleMesh->Vertices());
             Shape(model, "Rim",
                   MeshBuilder::Torus({.radius = Layout::CONE_RADIUS - 0.04f, .tubeRadius = 0.15f, .segments = 40}),
                   Lit("Waffle Rim", {0.96f, 0.76f, 0.46f, 1.0f}, {.gloss = 0.35f, .sheen = 0.2f}), Vector3(0.0f));
 
             auto& cone = root.AddComponent<Cone>();
             cone.m_activeCone = &active;
-            // The toppings rig (pour records, bottles, emitters) joins the template with the toppings.
+            cone.m_toppingsController = &Toppings::BuildToppingsRig(root);
+            root.AddComponent<BallColliders>();
+            // The cone's colliders (the cone, its balls) move as one kinematic body: the sauce on them is carried
+            // along when the cone is handed over, instead of being left hanging where the cone stood.
+            root.AddComponent<Physics::RigidBody>(Physics::BodySettings{.kinematic = true, .useGravity = false});
             root.AddComponent<PhysicsStepTracker>();
         });
 }
@@ -582,6 +596,7 @@ Parlour BuildParlour(Scene& scene, const ParlourSettings& settings)
     BuildCounter(scenery);
     parts.surfaceParent = &BuildTub(scenery);
     BuildConeHolder(scenery);
+    Toppings::BuildToppingsStage(scene, scenery);
 
     // The scoop: an origin at the middle of the tub (where the camera does not pan), the parent node that the
     // choreography resets, and the node that the finger moves, with the model and the ball on it.

@@ -1,10 +1,10 @@
 // The cone on the cone template: the node that carries the cone model and, as its children, the placed balls; the
-// cone's toppings side with its pour records; and the balls placed so far, bottom first.
+// cone's toppings controller with its pour records; and the balls placed so far, bottom first.
 #pragma once
 
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Object.h"
-#include "Game/Toppings/PourRecords.h"
+#include "Game/Toppings/ToppingsController.h"
 
 #include <vector>
 
@@ -19,12 +19,12 @@ class Cone : public Engine::Component
 public:
     // Editor data, set in the template.
     Engine::Ref<Engine::SceneObject> m_activeCone;
-    Engine::Ref<PourRecords> m_toppingsController;
+    Engine::Ref<::ToppingsController> m_toppingsController;
 
     // The node that carries the cone model and the balls, or nullptr when none is set.
     Engine::Transform* ActiveCone() const;
-    // The cone's toppings side, or nullptr when none is set.
-    PourRecords* ToppingsController() const { return m_toppingsController.Get(); }
+    // The cone's toppings controller, or nullptr when none is set.
+    ::ToppingsController* ToppingsController() const { return m_toppingsController.Get(); }
 
     // Appends the ball to the list, also when it is none.
     void AddABall(Engine::Transform* ball);

@@ -77,7 +77,7 @@ protected:
         }
     }
 
-    PourRecords& Records() { return *ConeParent::Instance()->m_coneSystem->ToppingsController(); }
+    ToppingsController& Records() { return *ConeParent::Instance()->m_coneSystem->ToppingsController(); }
 
     IceCreamBallTexture* m_ballTexture = nullptr;
     GameManager* m_manager = nullptr;

@@ -75,7 +75,7 @@ inline std::shared_ptr<const Engine::Template> MakeConeTemplate()
                                               [](Engine::SceneObject& root)
                                               {
                                                   auto& cone = root.AddComponent<Cone>();
-                                                  cone.m_toppingsController = &root.AddComponent<PourRecords>();
+                                                  cone.m_toppingsController = &root.AddComponent<ToppingsController>();
                                                   root.AddComponent<PhysicsStepTracker>();
                                                   Engine::SceneObject& active =
                                                       root.GetScene().CreateObject("ActiveCone", &root.GetTransform());

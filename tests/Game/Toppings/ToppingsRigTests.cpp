@@ -1,0 +1,348 @@
+// The toppings as content builds them, in the real parlour: the cone template carries the whole rig in
+// ToppingType order, the pieces the topping data names are registered with what a piece needs, "BottleIn" brings
+// the nozzle over the top ball so that the sauce lands on it and stays there (also when the cone is carried off),
+// the shaker's sprinkles and the cherry end up on the top ball, and sauce that misses the cone is removed where it
+// reaches the counter.
+#include "Game/Scene/SceneTestSupport.h"
+
+#include "content/Scene/Parlour.h"
+#include "content/Scene/ParlourLayout.h"
+#include "content/Toppings/ToppingsRig.h"
+
+#include "Core/UI/UIAnimator.h"
+#include "Engine/Fluid/FluidEmitter.h"
+#include "Engine/Fluid/ParticleRenderer.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Layers.h"
+#include "Engine/Physics/RigidBody.h"
+#include "Engine/Physics/SphereCollider.h"
+#include "Engine/Render/MeshBuilder.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Scene/Resources.h"
+#include "Game/Cone/ConeParent.h"
+#include "Game/Levels/LevelManager.h"
+#include "Game/Toppings/OneShotSeat.h"
+#include "Game/Toppings/Sprinkle.h"
+#include "Game/Toppings/SprinkleColour.h"
+#include "Game/Toppings/SprinkleController.h"
+#include "Game/Toppings/ToppingRegistry.h"
+#include "Game/Toppings/ToppingsController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Engine;
+namespace Layout = Content::ParlourLayout;
+using ToppingType = ToppingsController::ToppingType;
+
+ToppingRegistry LoadToppings()
+{
+    ToppingRegistry::LoadResult loaded =
+        ToppingRegistry::LoadFolder(std::filesystem::path(SCOOPS_ASSETS_DIR) / "toppings");
+    EXPECT_TRUE(loaded.Ok()) << loaded.error;
+    return std::move(loaded.registry);
+}
+
+// --- The template -----------------------------------------------------------------------------------------------
+
+class ToppingsRigTemplate : public SceneTests::QuietScene
+{
+};
+
+TEST_F(ToppingsRigTemplate, TheConeCarriesTheWholeRigInToppingTypeOrder)
+{
+    SceneObject& root = Content::MakeConeTemplate()->Instantiate(m_scene);
+    const Cone* cone = root.GetComponent<Cone>();
+    ASSERT_NE(cone, nullptr);
+    const ToppingsController* controller = cone->ToppingsController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetAnimator(), nullptr);
+    EXPECT_TRUE(controller->GetAnimator()->HasAnimationStateWithName(ToppingsController::ANIM_BOTTLEIN));
+    EXPECT_TRUE(controller->GetAnimator()->HasAnimationStateWithName(ToppingsController::ANIM_BOTTLEOUT));
+
+    // Four sauce bottles and the shaker, all hidden until their topping starts.
+    const std::vector<std::string> bottles{"Caramel", "Chocolate", "Raspberry", "Strawberry", "Sprinkle Shaker"};
+    ASSERT_EQ(controller->Bottles().size(), bottles.size());
+    for (size_t i = 0; i < bottles.size(); ++i)
+    {
+        EXPECT_EQ(controller->Bottles()[i]->Name(), bottles[i]);
+        EXPECT_FALSE(controller->Bottles()[i]->IsActiveSelf()) << bottles[i];
+    }
+    ASSERT_NE(controller->GetSprinkleController(), nullptr);
+    EXPECT_EQ(controller->GetSprinkleController()->GetShakerTemplate(),
+              controller->Bottles()[static_cast<size_t>(ToppingType::SPRINKLES)].Get());
+
+    // One emitter per sauce, each drawn by its own particle renderer in its own slot, each a colour of its own.
+    ASSERT_EQ(controller->Emitters().size(), 4u);
+    EXPECT_EQ(controller->FluidRendererForEmitters(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(controller->ParticleRendererOrder(), (std::vector<std::int32_t>{0, 1, 2, 3}));
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const Fluid::FluidEmitter& emitter = *controller->Emitters()[i];
+        EXPECT_NE(emitter.GetComponent<Fluid::ParticleRenderer>(), nullptr) << i;
+        EXPECT_EQ(emitter.GetSceneObject().Name(), bottles[i]);
+        for (size_t j = 0; j < i; ++j)
+        {
+            EXPECT_NE(emitter.GetColour(), controller->Emitters()[j]->GetColour()) << i << " " << j;
+        }
+        // Not under a bottle: hiding the bottle must not hide the sauce.
+        for (const auto& bottle : controller->Bottles())
+        {
+            EXPECT_FALSE(emitter.GetTransform().IsChildOf(bottle->GetTransform()));
+        }
+    }
+}
+
+TEST_F(ToppingsRigTemplate, EveryPieceTheToppingsNameIsRegisteredAsAPiece)
+{
+    Content::MakeConeTemplate();
+    const ToppingRegistry toppings = LoadToppings();
+    int pieces = 0;
+    for (const ToppingRef& topping : toppings.All())
+    {
+        for (const std::string& path : topping->sprinkleTemplates)
+        {
+            const Template* piece = Resources::Load(path);
+            ASSERT_NE(piece, nullptr) << path;
+            const Sprinkle* sprinkle = piece->PrototypeComponent<Sprinkle>();
+            ASSERT_NE(sprinkle, nullptr) << path;
+            EXPECT_EQ(sprinkle->IsACherry(), topping->sauceType == ToppingType::ONE_SHOT) << path;
+            // The collider and the body on the piece's own object: the layer the contacts read is that object's.
+            EXPECT_NE(sprinkle->GetComponent<Physics::Collider>(), nullptr) << path;
+            const auto* body = sprinkle->GetComponent<Physics::RigidBody>();
+            ASSERT_NE(body, nullptr) << path;
+            EXPECT_TRUE(body->IsKinematic()) << path;
+            if (sprinkle->IsACherry())
+            {
+                EXPECT_NE(sprinkle->GetComponent<OneShotSeat>(), nullptr);
+            }
+            else
+            {
+                const auto* colour = sprinkle->GetComponent<SprinkleColour>();
+                ASSERT_NE(colour, nullptr) << path;
+                EXPECT_GE(colour->Materials().size(), 5u) << "several bright colours";
+            }
+            ++pieces;
+        }
+    }
+    EXPECT_EQ(pieces, 4) << "the rod, the ball, the star and the cherry";
+}
+
+// --- In the parlour ---------------------------------------------------------------------------------------------
+
+class ToppingsInTheParlour : public SceneTests::QuietScene
+{
+protected:
+    ToppingsInTheParlour()
+    {
+        m_parlour = Content::BuildParlour(m_scene, {.assetsFolder = SCOOPS_ASSETS_DIR});
+        m_toppings = LoadToppings();
+        m_parlour.coneParent->CreateNewCone();
+        // Three balls of the usual size, stacked as the choreography stacks them.
+        for (int i = 0; i < 3; ++i)
+        {
+            m_parlour.coneParent->MoveToAccomodateIceCreamBalls();
+            SceneObject& ball = m_scene.CreateObject("Ball");
+            ball.AddComponent<MeshRenderer>().SetMesh(MeshBuilder::Sphere({.radius = 0.51f}));
+            ball.GetTransform().SetPosition(TopBallCentre());
+            ball.GetTransform().SetLocalScale(Vector3(2.0f));
+            ball.GetTransform().SetParent(m_parlour.coneParent->Cone(), true);
+            m_parlour.coneParent->AddABall(&ball.GetTransform());
+        }
+        m_scene.StepFrames(2);
+    }
+
+    static Vector3 TopBallCentre() { return Layout::CONE_STAND + Vector3(0.0f, Layout::BALL_ABOVE_RIM, 0.0f); }
+    static constexpr float TOP_BALL_RADIUS = 1.02f;
+
+    ToppingsController& Controller() const { return *m_parlour.coneParent->m_coneSystem->ToppingsController(); }
+
+    Content::Parlour m_parlour;
+    ToppingRegistry m_toppings;
+};
+
+TEST_F(ToppingsInTheParlour, TheBallsOnTheConeAreMadeSolid)
+{
+    const Transform& active = *m_parlour.coneParent->Cone();
+    int solid = 0;
+    for (const Transform* child : active.Children())
+    {
+        if (const auto* collider = child->GetSceneObject().GetComponent<Physics::SphereCollider>(); collider)
+        {
+            ++solid;
+            EXPECT_NEAR(collider->Radius() * child->LossyScale().x, TOP_BALL_RADIUS, 1e-3f);
+        }
+    }
+    EXPECT_EQ(solid, 3);
+}
+
+TEST_F(ToppingsInTheParlour, TheBottleArrivesOverTheTopBallAndItsSauceStaysOnIt)
+{
+    const ToppingRef caramel = m_toppings.Find("caramel");
+    ASSERT_NE(caramel, nullptr);
+    m_parlour.coneParent->StartPouringTopping(caramel);
+    for (int frame = 0; frame < 60 && !Controller().IsPouring(); ++frame)
+    {
+        m_scene.StepFrame();
+    }
+    ASSERT_TRUE(Controller().IsPouring());
+    const Fluid::FluidEmitter& emitter = *Controller().Emitters()[0];
+    const Vector3 nozzle = emitter.GetTransform().Position();
+    const Vector3 top = TopBallCentre();
+    EXPECT_LT(std::hypot(nozzle.x - top.x, nozzle.z - top.z), 0.6f) << "over the ball";
+    EXPECT_GT(nozzle.y, top.y + TOP_BALL_RADIUS + 0.4f);
+    EXPECT_LT(nozzle.y, top.y + TOP_BALL_RADIUS + 1.6f);
+    EXPECT_GT(glm::dot(emitter.GetTransform().Forward(), -Maths::Up()), 0.7f) << "pouring downwards";
+
+    m_scene.StepFrames(90);
+    m_parlour.coneParent->StopPouringTopping(caramel);
+    m_scene.StepFrames(90);
+    std::vector<Vector3> particles;
+    emitter.CollectPositions(particles);
+    ASSERT_GT(particles.size(), 100u);
+    int onTheBall = 0;
+    for (const Vector3& p : particles)
+    {
+        const float distance = glm::length(p - top);
+        onTheBall += (distance > TOP_BALL_RADIUS - 0.05f && distance < TOP_BALL_RADIUS + 0.4f && p.y > top.y) ? 1 : 0;
+    }
+    EXPECT_GT(onTheBall, static_cast<int>(particles.size() * 9 / 10)) << "a coat over the top of the ball";
+}
+
+TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsCarriedOff)
+{
+    const ToppingRef chocolate = m_toppings.Find("chocolate");
+    ASSERT_NE(chocolate, nullptr);
+    m_parlour.coneParent->StartPouringTopping(chocolate);
+    m_scene.StepFrames(30 + 60);
+    m_parlour.coneParent->StopPouringTopping(chocolate);
+    m_scene.StepFrames(60);
+    // Lifted and carried off to the side over a second, as the hand-over does.
+    Transform& cone = m_parlour.coneParent->m_coneSystem->GetTransform();
+    const Vector3 carried{-3.0f, 3.0f, 2.0f};
+    for (int frame = 1; frame <= 60; ++frame)
+    {
+        const float t = static_cast<float>(frame) / 60.0f;
+        cone.SetLocalPosition(carried * (t * t * (3.0f - 2.0f * t)));
+        m_scene.StepFrame();
+    }
+    m_scene.StepFrames(30);
+    std::vector<Vector3> particles;
+    Controller().Emitters()[1]->CollectPositions(particles);
+    ASSERT_GT(particles.size(), 100u);
+    const Vector3 top = TopBallCentre() + carried;
+    int carriedAlong = 0;
+    for (const Vector3& p : particles)
+    {
+        carriedAlong += glm::length(p - top) < TOP_BALL_RADIUS + 0.4f ? 1 : 0;
+    }
+    EXPECT_GT(carriedAlong, static_cast<int>(particles.size() * 4 / 5)) << "still on the top ball";
+}
+
+TEST_F(ToppingsInTheParlour, SprinklesPileUpOnTheTopBall)
+{
+    const ToppingRef sprinkles = m_toppings.Find("sprinkles");
+    ASSERT_NE(sprinkles, nullptr);
+    m_parlour.coneParent->StartPouringTopping(sprinkles);
+    m_scene.StepFrames(30 + 60);
+    m_parlour.coneParent->StopPouringTopping(sprinkles);
+    m_scene.StepFrames(30);
+    const Transform& spawner = Controller().GetSprinkleController()->GetTransform();
+    const int frozenLayer = Physics::Layers::NameToLayer(Sprinkle::SPRINKLE_LAYER);
+    int landed = 0;
+    const Vector3 top = TopBallCentre();
+    for (const Transform* child : spawner.Children())
+    {
+        // Frozen where they landed; the few that met a landed piece on the way tumble off the pile.
+        if (child->GetSceneObject().Layer() != frozenLayer)
+        {
+            continue;
+        }
+        ++landed;
+        const Vector3 p = child->Position();
+        EXPECT_GT(p.y, top.y + 0.5f) << "on the top of the top ball";
+        EXPECT_LT(std::hypot(p.x - top.x, p.z - top.z), 0.8f);
+    }
+    EXPECT_GE(landed, 30) << "a second of shaking at 40 a second";
+    EXPECT_GE(landed, spawner.ChildCount() * 3 / 4) << "most of them stay on the pile";
+}
+
+TEST_F(ToppingsInTheParlour, SprinklesShakenOntoSauceStayOnTheSauce)
+{
+    const ToppingRef caramel = m_toppings.Find("caramel");
+    const ToppingRef sprinkles = m_toppings.Find("sprinkles");
+    m_parlour.coneParent->StartPouringTopping(caramel);
+    m_scene.StepFrames(30 + 90);
+    m_parlour.coneParent->StopPouringTopping(caramel);
+    m_scene.StepFrames(60);
+    m_parlour.coneParent->StartPouringTopping(sprinkles);
+    m_scene.StepFrames(30 + 30);
+    m_parlour.coneParent->StopPouringTopping(sprinkles);
+    m_scene.StepFrames(10);
+
+    // The coat's height over the ball's top, from the sauce itself.
+    std::vector<Vector3> sauce;
+    Controller().Emitters()[0]->CollectPositions(sauce);
+    const Vector3 top = TopBallCentre();
+    float coat = 0.0f;
+    for (const Vector3& p : sauce)
+    {
+        if (std::hypot(p.x - top.x, p.z - top.z) < 0.3f && p.y > top.y)
+        {
+            coat = std::max(coat, glm::length(p - top) - TOP_BALL_RADIUS);
+        }
+    }
+    ASSERT_GT(coat, 0.02f) << "a coat on the top";
+    const int frozenLayer = Physics::Layers::NameToLayer(Sprinkle::SPRINKLE_LAYER);
+    int onTheSauce = 0, frozen = 0;
+    for (const Transform* child : Controller().GetSprinkleController()->GetTransform().Children())
+    {
+        if (child->GetSceneObject().Layer() == frozenLayer)
+        {
+            ++frozen;
+            onTheSauce += glm::length(child->Position() - top) > TOP_BALL_RADIUS + coat ? 1 : 0;
+        }
+    }
+    ASSERT_GT(frozen, 10);
+    EXPECT_EQ(onTheSauce, frozen) << "none sank through the sauce to the ice cream";
+}
+
+TEST_F(ToppingsInTheParlour, TheCherrySitsOnTheTopBall)
+{
+    const ToppingRef cherry = m_toppings.Find("cherry");
+    ASSERT_NE(cherry, nullptr);
+    m_parlour.coneParent->AddOneShotTopping(cherry);
+    m_scene.StepFrame();
+    const Transform& spawner = Controller().GetSprinkleController()->GetTransform();
+    ASSERT_EQ(spawner.ChildCount(), 1);
+    const SceneObject& piece = spawner.GetChild(0).GetSceneObject();
+    ASSERT_TRUE(piece.GetComponent<OneShotSeat>()->IsSeated());
+    const Transform* model = piece.GetTransform().Find("Cherry Model");
+    ASSERT_NE(model, nullptr);
+    // Resting on the ball, a little sunk in, tilted off its very top.
+    const Vector3 offset = model->Position() - TopBallCentre();
+    EXPECT_NEAR(glm::length(offset), TOP_BALL_RADIUS + 0.3f * 0.7f, 0.03f);
+    EXPECT_GT(offset.y, 0.9f * glm::length(offset));
+    m_scene.StepFrames(60);
+    EXPECT_NEAR(glm::length(model->Position() - TopBallCentre()), TOP_BALL_RADIUS + 0.3f * 0.7f, 0.03f) << "stays";
+}
+
+TEST_F(ToppingsInTheParlour, SauceThatMissesTheConeGoesWhereItReachesTheCounter)
+{
+    Fluid::FluidEmitter& emitter = *Controller().Emitters()[1];
+    const std::vector<Vector3> drops{{-8.0f, Layout::COUNTER_TOP_Y + 0.5f, 4.0f},
+                                     {-8.2f, Layout::COUNTER_TOP_Y + 0.8f, 4.0f},
+                                     {6.0f, Layout::COUNTER_TOP_Y + 0.5f, 12.0f}};
+    ASSERT_EQ(emitter.AddParticles(drops), 3);
+    m_scene.StepFrames(60);
+    EXPECT_EQ(emitter.ParticleCount(), 0);
+}
+
+} // namespace
