@@ -40,6 +40,8 @@ void BuildSpritesSample(Engine::Scene& scene);
 void BuildPourOnASphereSample(Engine::Scene& scene);
 void BuildUISample(Engine::Scene& scene);
 void BuildScoopingSample(Engine::Scene& scene);
+void BuildCustomersSample(Engine::Scene& scene);
+void BuildScreensSample(Engine::Scene& scene);
 void BuildToppingsSample(Engine::Scene& scene);
 
 } // namespace Samples

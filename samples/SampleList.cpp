@@ -25,8 +25,12 @@ void RegisterAll()
                    BuildUISample);
     RegisterSample("pour-on-a-sphere", "Pour on a sphere: caramel over a scoop, drawn as one glossy sauce",
                    BuildPourOnASphereSample);
+    RegisterSample("customers", "The customers in turn: walking in, taking the cone, reacting and walking off",
+                   BuildCustomersSample);
     RegisterSample("scooping", "Scooping in the parlour: a channel, the curl, a painted ball dropped on the cone",
                    BuildScoopingSample);
+    RegisterSample("screens", "The game's screens in turn over the parlour, each with stand-in game state",
+                   BuildScreensSample);
     RegisterSample("toppings", "Toppings on a cone: a sauce poured, sprinkles shaken over it, the cherry on top",
                    BuildToppingsSample);
 }

@@ -240,6 +240,10 @@ std::vector<std::shared_ptr<AnimationClip>> ReferenceImageClips(Vector2 smallPos
         clip.AddCurve("", "position.y", Eased({{from, a.y}, {to, b.y}}));
     };
     const auto scale = [](AnimationClip& clip, const Curve& curve) { clip.AddCurves("", "scale", {curve, curve}); };
+    // The card takes presses only in its corner (to be looked at closely): while it shows the order on the start
+    // screen, or goes away, a press passes through it to the screen below, which starts the level.
+    const auto pressable = [](AnimationClip& clip, bool takesPresses)
+    { clip.AddCurve("Card", "field:raycastTarget", Hold(clip.Length(), takesPresses ? 1.0f : 0.0f)); };
     std::vector<std::shared_ptr<AnimationClip>> clips;
     {
         // Pops in large in the middle of the screen, past its size and back.
@@ -247,6 +251,7 @@ std::vector<std::shared_ptr<AnimationClip>> ReferenceImageClips(Vector2 smallPos
         move(*clip, 0.0f, 0.5f, bigPosition, bigPosition);
         scale(*clip, Flowing({{0.0f, 0.0f}, {0.3f, bigScale * 1.08f}, {0.5f, bigScale}}));
         clip->AddCurve("", "field:alpha", Curve::Linear(0.0f, 0.0f, 0.15f, 1.0f));
+        pressable(*clip, false);
         clips.push_back(clip);
     }
     {
@@ -255,6 +260,7 @@ std::vector<std::shared_ptr<AnimationClip>> ReferenceImageClips(Vector2 smallPos
         move(*clip, 0.0f, 0.45f, bigPosition, smallPosition);
         scale(*clip, Flowing({{0.0f, bigScale}, {0.42f, 0.94f}, {0.55f, 1.0f}}));
         clip->AddCurve("", "field:alpha", Hold(0.55f, 1.0f));
+        clip->AddCurve("Card", "field:raycastTarget", Curve::FromPoints({{0.0f, 0.0f}, {0.5f, 0.0f}, {0.55f, 1.0f}}));
         clips.push_back(clip);
     }
     {
@@ -277,6 +283,7 @@ std::vector<std::shared_ptr<AnimationClip>> ReferenceImageClips(Vector2 smallPos
         move(*clip, 0.0f, 0.35f, smallPosition, smallPosition);
         scale(*clip, Flowing({{0.0f, 1.0f}, {0.12f, 1.1f}, {0.35f, 0.0f}}));
         clip->AddCurve("", "field:alpha", Curve::Linear(0.15f, 1.0f, 0.35f, 0.0f));
+        pressable(*clip, false);
         clips.push_back(clip);
     }
     return clips;

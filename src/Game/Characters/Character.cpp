@@ -46,10 +46,24 @@ void Character::PlayGrabConeAnim()
     PlayAnimation(ANIM_CUSTOMER_GRABICECREAM_01);
 }
 
+Engine::Transform* Character::ConeContainer() const
+{
+    Engine::SceneObject* node = m_coneContainer.Get();
+    return node != nullptr ? &node->GetTransform() : nullptr;
+}
+
+Engine::Transform* Character::PrototypeCone() const
+{
+    Engine::SceneObject* node = m_prototypeCone.Get();
+    return node != nullptr ? &node->GetTransform() : nullptr;
+}
+
 void Character::TransferConeToHand()
 {
-    m_prototypeCone->SetLocalRotation(Engine::Maths::Euler({0.0f, 180.0f, 0.0f}));
-    SceneAnimator::Instance()->AttachConeToCustomersHand(m_coneContainer.Get(), m_prototypeCone.Get());
+    // A missing track point is a missing editor reference: the runtime's null-reference error.
+    Engine::Transform& prototype = m_prototypeCone->GetTransform();
+    prototype.SetLocalRotation(Engine::Maths::Euler({0.0f, 180.0f, 0.0f}));
+    SceneAnimator::Instance()->AttachConeToCustomersHand(ConeContainer(), &prototype);
 }
 
 void Character::PlayReactionAnim(int numStars)

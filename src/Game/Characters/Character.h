@@ -14,8 +14,9 @@
 
 namespace Engine
 {
+class SceneObject;
 class Transform;
-}
+} // namespace Engine
 
 class Character : public VLCore::BaseBehaviour
 {
@@ -55,9 +56,10 @@ public:
     struct Settings
     {
         Gender gender = Gender::MALE;
-        // The node in the customer's hand that holds the cone, and the node under it that the cone follows.
-        Engine::Ref<Engine::Transform> coneContainer;
-        Engine::Ref<Engine::Transform> prototypeCone;
+        // The node in the customer's hand that holds the cone, and the node under it that the cone follows. Held
+        // by their scene objects, which a reference can follow (a transform is part of its object).
+        Engine::Ref<Engine::SceneObject> coneContainer;
+        Engine::Ref<Engine::SceneObject> prototypeCone;
     };
 
     Character() : Character(Settings{}) {}
@@ -82,8 +84,9 @@ public:
 
     int NumStars() const { return m_numStars; }
     VLCore::UIAnimator* Animator() const { return m_animator.Get(); }
-    Engine::Transform* ConeContainer() const { return m_coneContainer.Get(); }
-    Engine::Transform* PrototypeCone() const { return m_prototypeCone.Get(); }
+    // The nodes' transforms, or nullptr when a node is not set (or gone).
+    Engine::Transform* ConeContainer() const;
+    Engine::Transform* PrototypeCone() const;
 
     const std::array<std::string, 5> m_idleAnims{ANIM_CUSTOMER_IDLE_01, ANIM_CUSTOMER_IDLE_02, ANIM_CUSTOMER_IDLE_03,
                                                  ANIM_CUSTOMER_IDLE_04, ANIM_CUSTOMER_IDLE_05};
@@ -102,8 +105,8 @@ private:
     Engine::Routine ShowPressStartAfterDelay();
 
     Gender m_gender;
-    Engine::Ref<Engine::Transform> m_coneContainer;
-    Engine::Ref<Engine::Transform> m_prototypeCone;
+    Engine::Ref<Engine::SceneObject> m_coneContainer;
+    Engine::Ref<Engine::SceneObject> m_prototypeCone;
     Engine::Ref<VLCore::UIAnimator> m_animator;
     int m_numStars = 0;
 };
