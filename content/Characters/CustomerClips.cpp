@@ -16,7 +16,6 @@
 
 #include "Engine/Animation/Curve.h"
 #include "Engine/Base/Assert.h"
-#include "Game/Cone/PhysicsStepTracker.h"
 #include "Game/Flow/GameManager.h"
 #include "Game/Scene/SceneAnimator.h"
 
@@ -78,13 +77,13 @@ namespace
 // How the customer leans in to take the cone.
 const Vector3 TORSO_AT_GRAB{-7.0f, -4.0f, -3.0f};
 
-// In the hand the cone takes the tracker's scale; the hand closes on the waffle a third of the way down from the
-// rim, on the side of the cone arm and a little towards the customer.
+// In the hand the cone keeps the size it had on the stand (its template stands at the tracker's scale and undoes
+// it below); the hand closes on the waffle a third of the way down from the rim, on the side of the cone arm and a
+// little towards the customer.
 Vector3 HandFromRim(const RigGeometry& rig)
 {
-    const Vector3 scale = PhysicsStepTracker::TRACKED_SCALE;
-    const float depth = 0.3f * Layout::CONE_HEIGHT * scale.y;
-    const float radius = Layout::CONE_RADIUS * scale.x * (1.0f - depth / (Layout::CONE_HEIGHT * scale.y));
+    const float depth = 0.3f * Layout::CONE_HEIGHT;
+    const float radius = Layout::CONE_RADIUS * (1.0f - depth / Layout::CONE_HEIGHT);
     const Vector3 outwards = glm::normalize(Vector3(CONE_ARM_LEFT ? 1.0f : -1.0f, 0.0f, 0.5f));
     return outwards * (radius + 0.55f * rig.handRadius) + Vector3(0.0f, -depth, 0.0f);
 }
@@ -104,7 +103,8 @@ ConeGrip SolveConeGrip(const CustomerLook& look)
     // turns (see the draft's Finish), the customer faces the player and the cone does not lean.
     grip.prototypeOffset =
         glm::inverse(Maths::Euler(0.0f, grip.turnYaw, 0.0f)) * (handOver.heldPosition - grip.handWorld);
-    grip.stackLift = PhysicsStepTracker::TRACKED_SCALE.y;
+    // The stack is lowered in world units, and the cone keeps its size in the hand.
+    grip.stackLift = 1.0f;
     return grip;
 }
 

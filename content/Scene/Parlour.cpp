@@ -361,7 +361,12 @@ std::shared_ptr<const Template> MakeConeTemplate()
         [](SceneObject& root)
         {
             Scene& scene = root.GetScene();
-            SceneObject& active = scene.CreateObject("ActiveCone", &root.GetTransform());
+            // The cone's root stands at the scale the tracker gives it in the customer's hand, so that the cone
+            // keeps its size when it is taken; everything it carries is under a node that undoes that scale.
+            root.GetTransform().SetLocalScale(PhysicsStepTracker::TRACKED_SCALE);
+            SceneObject& contents = scene.CreateObject("Contents", &root.GetTransform());
+            contents.GetTransform().SetLocalScale(Vector3(1.0f) / PhysicsStepTracker::TRACKED_SCALE);
+            SceneObject& active = scene.CreateObject("ActiveCone", &contents.GetTransform());
             // The cone model is the active node's one child: the stack is lowered by a ball for each child beyond it.
             SceneObject& model = scene.CreateObject("Cone Model", &active.GetTransform());
             const auto waffle =
@@ -379,7 +384,7 @@ std::shared_ptr<const Template> MakeConeTemplate()
 
             auto& cone = root.AddComponent<Cone>();
             cone.m_activeCone = &active;
-            cone.m_toppingsController = &Toppings::BuildToppingsRig(root);
+            cone.m_toppingsController = &Toppings::BuildToppingsRig(contents);
             root.AddComponent<BallColliders>();
             // The cone's colliders (the cone, its balls) move as one kinematic body: the sauce on them is carried
             // along when the cone is handed over, instead of being left hanging where the cone stood.

@@ -94,7 +94,6 @@ protected:
 TEST_F(CustomerGrab, TheHandClosesOnTheConeWhereItIsHeldOut)
 {
     const ConeHandOver expected = HandOver();
-    const Vector3 inHand = PhysicsStepTracker::TRACKED_SCALE;
     for (int i = 0; i < CustomerCount(); ++i)
     {
         SCOPED_TRACE(CustomerLooks()[static_cast<size_t>(i)].name);
@@ -105,13 +104,13 @@ TEST_F(CustomerGrab, TheHandClosesOnTheConeWhereItIsHeldOut)
         EXPECT_LT(glm::length(seen.trackPoint - seen.held), 0.2f) << "taken where it was, no jump";
         // The hand round the waffle, below the rim: no further from the cone's axis than the waffle's edge and
         // the hand's size, and not inside it.
-        const float radius = Layout::CONE_RADIUS * inHand.x;
+        const float radius = Layout::CONE_RADIUS;
         const float handRadius = CustomerLooks()[static_cast<size_t>(i)].rig.handRadius;
         const float fromAxis = glm::length(Vector2(seen.hand.x - seen.held.x, seen.hand.z - seen.held.z));
         EXPECT_LT(fromAxis, radius + handRadius);
         EXPECT_GT(fromAxis, 0.5f * radius);
         EXPECT_LT(seen.hand.y, seen.held.y - 0.5f);
-        EXPECT_GT(seen.hand.y, seen.held.y - Layout::CONE_HEIGHT * inHand.y * 0.6f);
+        EXPECT_GT(seen.hand.y, seen.held.y - Layout::CONE_HEIGHT * 0.6f);
     }
 }
 
