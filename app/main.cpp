@@ -1,13 +1,7 @@
 // scoops: parse the options, make the platform backends, build the scene, run the frame loop.
-#include "Audio/AudioAutoButton.h"
-#include "Audio/AudioInterface.h"
 #include "Audio/AudioManager.h"
 #include "Audio/AudioSoundList.h"
-#include "Core/Input/CoreInputInterface.h"
-#include "Core/PopUps/CoreUIInterface.h"
-#include "Core/Startup/Analytics.h"
 #include "Core/Startup/Bootstrap.h"
-#include "Core/Startup/CoreDebuggingInterface.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Audio/Mixer.h"
 #include "Engine/Audio/MixerAsset.h"
@@ -15,21 +9,21 @@
 #include "Engine/Audio/SdlAudioDevice.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
+#include "Engine/Input/PointerRecording.h"
 #include "Engine/Platform/FrameLoop.h"
 #include "Engine/Platform/PlayerPreferences.h"
 #include "Engine/Platform/RecordingHaptics.h"
-#include "Engine/Render/Camera.h"
 #include "Engine/Scene/Scene.h"
-#include "Engine/UI/Canvas.h"
-#include "Engine/UI/CanvasScaler.h"
 #include "Game/Audio/GameSounds.h"
+#include "Game/Bot/AutoplayDriver.h"
+#include "Game/Bot/PlayerBot.h"
+#include "Game/Flow/GameManager.h"
 #include "Game/Levels/LevelLoader.h"
-#include "Game/SaveData/ProjectSaveDataInterface.h"
+#include "Game/Levels/LevelManager.h"
 #include "Haptics/HapticsDesktop.h"
 #include "Haptics/HapticsManager.h"
-#include "content/UI/InfoPopUp.h"
-#include "content/UI/SettingsButton.h"
-#include "content/UI/SettingsPopUp.h"
+#include "content/Game/GameScene.h"
+#include "content/Scene/ParlourLayout.h"
 #include "samples/Sample.h"
 
 #include <CLI/CLI.hpp>
@@ -130,6 +124,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options)
         ->check(KnownSample());
     app.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 or Alt+Enter toggles it)");
     app.add_flag("--check-levels", options.checkLevels, "Only check the level data, exit 0 when it is sound");
+    // Either the built-in player or a recording drives the run, not both.
+    app.get_option("--autoplay")->excludes(app.get_option("--replay"));
     try
     {
         app.parse(argc, argv);
@@ -248,47 +244,52 @@ void SetStartupEnvironment(Engine::PlayerPreferences& store, const Options& opti
     });
 }
 
-// The game scene: the camera, the root canvas (every press on it clicks), the start-up object with its
-// interfaces, and the game objects it activates in order once the framework's services exist.
-void BuildGameScene(Engine::Scene& scene, const GameAudio& audio)
+// Who plays, besides a person: the built-in player (--autoplay, ending the run after its levels) or a recording
+// (--replay, ending the run after its last frame); the recording of the run (--record); and, whoever plays, the
+// line for every completed level on standard output.
+struct Players
 {
-    Content::RegisterSettingsPopUp();
-    Content::RegisterSettingsButton();
+    std::optional<Engine::PointerRecording::Player> replay;
+    std::unique_ptr<Engine::PointerRecording::Writer> recording;
+    AutoplayDriver* driver = nullptr;
+};
 
-    auto& camera = scene.CreateObject("Main Camera").AddComponent<Engine::Camera>();
-    camera.SetClearColour({1.0f, 0.95f, 0.86f, 1.0f}); // the parlour's vanilla
-
-    Engine::SceneObject& canvasObject = scene.CreateObject("Canvas");
-    auto& canvas = canvasObject.AddComponent<Engine::UI::Canvas>();
-    canvasObject.AddComponent<Engine::UI::CanvasScaler>();
-    canvasObject.AddComponent<VLAudio::AudioAutoButton>();
-    canvasObject.SetSurvivesSceneLoad(true);
-
-    scene.CreateObject("Analytics").AddComponent<VLCore::Analytics>();
-
-    // The game's managers join this list, in the order they must start; each object is made inactive and
-    // activated by the start-up sequence after every framework service exists.
-    const std::vector<Engine::SceneObject*> sceneExecutionOrder;
-
-    // Built inactive, so that the interfaces are all in place when the start-up steps run on activation.
-    Engine::SceneObject& bootstrapObject = scene.CreateObject("Bootstrap", nullptr, false);
-    auto& coreUIInterface = bootstrapObject.AddComponent<VLCore::CoreUIInterface>(
-        VLCore::CoreUIInterface::Settings{.infoPopUp = Content::MakeInfoPopUpTemplate(), .canvas = &canvas});
-    auto& inputInterface = bootstrapObject.AddComponent<VLCore::CoreInputInterface>();
-    auto& saveDataInterface = bootstrapObject.AddComponent<ProjectSaveDataInterface>();
-    auto& audioInterface = bootstrapObject.AddComponent<VLAudio::AudioInterface>(
-        VLAudio::AudioInterface::ForMixer(*audio.mixer, audio.soundList));
-    auto& debuggingInterface = bootstrapObject.AddComponent<VLCore::CoreDebuggingInterface>(
-        VLCore::CoreDebuggingInterface::Settings{.debugSettings = std::make_shared<VLCore::DebugSettings>()});
-    bootstrapObject.AddComponent<VLCore::Bootstrap>(VLCore::Bootstrap::Settings{
-        .coreUIInterface = &coreUIInterface,
-        .coreDebuggingInterface = &debuggingInterface,
-        .inputInterface = &inputInterface,
-        .saveDataInterface = &saveDataInterface,
-        .audioInterface = &audioInterface,
-        .sceneExecutionOrder = sceneExecutionOrder,
+void AttachPlayers(Engine::Scene& scene, const Content::GameScene& game, const Options& options,
+                   Engine::FrameLoop& loop, Players& players)
+{
+    Engine::SceneObject& object = scene.CreateObject("Autoplay");
+    players.driver = &object.AddComponent<AutoplayDriver>(AutoplayDriver::Settings{
+        .gameManager = game.gameManager,
+        .levelManager = game.levelManager,
+        .levelsToPlay = options.autoplay,
+        .onFinished = [&loop] { loop.RequestStop(); },
     });
-    bootstrapObject.SetActive(true);
+    if (options.autoplay > 0)
+    {
+        object.AddComponent<PlayerBot>(PlayerBot::Settings{
+            .kind = PlayerBot::KindFromName(options.bot).value_or(BotKind::Perfect),
+            .gameManager = game.gameManager,
+            .levelManager = game.levelManager,
+            .scooper = {.sensitivity = Content::ParlourLayout::SCOOP_SENSITIVITY},
+        });
+    }
+    else if (players.replay)
+    {
+        scene.GetPointers().SetSource(
+            [&players, &loop](Engine::Pointers& pointers)
+            {
+                players.replay->Feed(pointers);
+                if (players.replay->AtEnd())
+                {
+                    loop.RequestStop();
+                }
+            });
+    }
+    if (players.recording)
+    {
+        scene.GetPointers().SetRecorder([&players](const std::vector<Engine::PointerEvent>& events)
+                                        { players.recording->Record(events); });
+    }
 }
 
 // --check-levels: loads and checks every level and topping file, and says nothing more than the one message naming
@@ -331,13 +332,35 @@ int main(int argc, char** argv)
     {
         return 1;
     }
-    Engine::Random::Seed(options.seedGiven ? options.seed : 0);
+    // A recording is read whole before anything else: a file it does not understand stops the run at once.
+    std::optional<Engine::PointerRecording> replay;
+    if (!options.replay.empty())
+    {
+        Engine::PointerRecording::LoadResult loaded = Engine::PointerRecording::LoadFile(options.replay);
+        if (!loaded)
+        {
+            Engine::Log::Error("replay: {}", loaded.error);
+            Engine::Log::CloseFile();
+            return 1;
+        }
+        replay = std::move(loaded.recording);
+    }
+    // A replay without --seed plays with the seed it was recorded with.
+    const std::uint64_t seed = options.seedGiven ? options.seed : (replay ? replay->header.seed : 0);
+    if (replay && options.seedGiven && options.seed != replay->header.seed)
+    {
+        Engine::Log::Warning("replay: recorded with seed {}, played with seed {}: the run may go differently",
+                             replay->header.seed, options.seed);
+    }
+    Engine::Random::Seed(seed);
 
     Engine::FrameLoop loop(LoopSettings(options));
     if (!loop.Open())
     {
         return 1;
     }
+    const Engine::Vector2Int screenSize =
+        loop.GetWindow() != nullptr ? loop.GetWindow()->DrawableSize() : loop.Settings().window.size;
 
     if (const Samples::Sample* sample = Samples::Find(options.sample); sample != nullptr)
     {
@@ -357,18 +380,57 @@ int main(int argc, char** argv)
         Engine::Log::CloseFile();
         return 1;
     }
+
+    LevelLoader::LoadResult levels = LevelLoader::LoadAssets(options.assets);
+    if (!levels)
+    {
+        // The one message naming the file and the field is on standard error and in the log already.
+        Engine::Log::CloseFile();
+        return 1;
+    }
     SetStartupEnvironment(*store, options);
+
+    Players players;
+    if (replay)
+    {
+        players.replay.emplace(std::move(*replay), screenSize);
+    }
+    if (!options.record.empty())
+    {
+        players.recording =
+            Engine::PointerRecording::Writer::Open(options.record, {.screenSize = screenSize, .seed = seed});
+        if (!players.recording)
+        {
+            // Its one message is in the log.
+            Engine::Log::CloseFile();
+            return 1;
+        }
+    }
 
     Engine::Scene scene;
     scene.System<Engine::Audio::AudioSystem>().SetMixer(audio->mixer.get());
-    BuildGameScene(scene, *audio);
+    const Content::GameScene game = Content::BuildGameScene(scene, {
+                                                                       .assetsFolder = options.assets,
+                                                                       .levels = std::move(levels.levelSet),
+                                                                       .mixer = audio->mixer.get(),
+                                                                       .soundList = audio->soundList,
+                                                                   });
+    AttachPlayers(scene, game, options, loop, players);
 
     // Every way a run ends comes out of Run the same way: the window's close, SIGTERM or SIGINT, the last of
-    // --frames, and (once they exist) the end of an autoplay or a replay, which call loop.RequestStop(). The loop
-    // then lets the scene hear the quit, and the start-up object's quit handling saves every changed bucket and
-    // flushes the store before Run returns. Focus lost or minimised pauses the scene the same way (sound muted,
-    // time frozen, changed buckets saved); coming back resumes it, and only then does the sound return.
-    const int exitCode = loop.Run(scene);
+    // --frames, and the end of an autoplay or a replay, which call loop.RequestStop(). The loop then lets the
+    // scene hear the quit, and the start-up object's quit handling saves every changed bucket and flushes the
+    // store before Run returns. Focus lost or minimised pauses the scene the same way (sound muted, time frozen,
+    // changed buckets saved); coming back resumes it, and only then does the sound return.
+    int exitCode = loop.Run(scene);
+    if (players.recording && !players.recording->Finish())
+    {
+        exitCode = 1;
+    }
+    if (players.driver != nullptr && players.driver->Stalled())
+    {
+        exitCode = 1;
+    }
     Engine::Log::CloseFile();
     return exitCode;
 }
