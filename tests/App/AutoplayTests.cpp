@@ -113,18 +113,14 @@ TEST(Autoplay, PerfectPlayerGetsThreeStarsOnEveryLevelAndTheNextRunGoesOn)
     EXPECT_EQ(continued[0].played, 26);
 }
 
-TEST(Autoplay, WrongColourPlayerLosesAStarOnEveryLevelWhoseTubAllowsAMiss)
+TEST(Autoplay, WrongColourPlayerLosesAStarOnEveryLevel)
 {
     const ProgramResult run = RunScoops(Autoplay(4, "wrong-colour", FreshFolder("wrong")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<LevelLine> levels = LevelLines(run.out);
     ASSERT_EQ(levels.size(), 4u);
-    // The first level's tub holds nothing but the one flavour it orders: every pixel of any ball counts as that
-    // flavour, so no ball can miss the order there (the program says so in its log).
-    EXPECT_EQ(levels[0].index, 0);
-    EXPECT_EQ(levels[0].stars, 3);
-    EXPECT_NE(run.err.find("cannot miss its order"), std::string::npos);
-    for (size_t i = 1; i < levels.size(); ++i)
+    EXPECT_EQ(run.err.find("cannot miss its order"), std::string::npos) << "every level's tub allows a miss";
+    for (size_t i = 0; i < levels.size(); ++i)
     {
         EXPECT_LE(levels[i].stars, 2) << "level index " << levels[i].index;
         EXPECT_EQ(levels[i].penalties, 1) << "only the first ball misses";

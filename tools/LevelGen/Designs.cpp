@@ -49,10 +49,6 @@ std::vector<ToppingDesign> MakeToppings()
     };
 }
 
-Layout Whole()
-{
-    return {};
-}
 Layout Stripes(int count, float angle)
 {
     return {.kind = LayoutKind::Stripes, .count = count, .angle = angle};
@@ -83,7 +79,14 @@ LevelList MakeLevels()
     LevelList list;
     list.loopBackLevel = 4;
     list.levels = {
-        {"level01", Whole(), {"strawberry"}, {Ball({{"strawberry", 100}})}, {"sprinkles"}, {"sprinkles"}, 101},
+        // A strawberry disc with vanilla in the corners: the order is easy, and a ball can still miss it.
+        {"level01",
+         Rings({0.5f}),
+         {"strawberry", "vanilla"},
+         {Ball({{"strawberry", 100}})},
+         {"sprinkles"},
+         {"sprinkles"},
+         101},
         {"level02",
          Stripes(2, 0),
          {"vanilla", "chocolate"},
