@@ -13,6 +13,7 @@
 #include "Engine/Platform/FrameLoop.h"
 #include "Engine/Platform/PlayerPreferences.h"
 #include "Engine/Platform/RecordingHaptics.h"
+#include "Engine/Platform/Window.h"
 #include "Engine/Scene/Scene.h"
 #include "Game/Audio/GameSounds.h"
 #include "Game/Bot/AutoplayDriver.h"
@@ -254,6 +255,18 @@ struct Players
     AutoplayDriver* driver = nullptr;
 };
 
+// In a window on a display the bot's finger is the mouse: its events go onto the platform's queue and come in
+// through the window like a person's. Headless, and on the offscreen surface, they go straight to the pointers.
+BotFinger::Route BotRoute(Engine::FrameLoop& loop)
+{
+    Engine::Window* window = loop.GetWindow();
+    if (window == nullptr || window->IsOffscreen())
+    {
+        return {};
+    }
+    return [window](const Engine::PointerEvent& event) { window->InjectMouse(event); };
+}
+
 void AttachPlayers(Engine::Scene& scene, const Content::GameScene& game, const Options& options,
                    Engine::FrameLoop& loop, Players& players)
 {
@@ -271,6 +284,7 @@ void AttachPlayers(Engine::Scene& scene, const Content::GameScene& game, const O
             .gameManager = game.gameManager,
             .levelManager = game.levelManager,
             .scooper = {.sensitivity = Content::ParlourLayout::SCOOP_SENSITIVITY},
+            .route = BotRoute(loop),
         });
     }
     else if (players.replay)

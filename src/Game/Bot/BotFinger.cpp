@@ -5,14 +5,14 @@
 void BotFinger::Press(Engine::Pointers& pointers, Engine::Vector2 at)
 {
     Release(pointers);
-    pointers.QueuePress(POINTER_ID, at);
+    Send(pointers, {Engine::PointerEventKind::Press, POINTER_ID, at});
     m_down = true;
     m_position = at;
 }
 
 void BotFinger::MoveTo(Engine::Pointers& pointers, Engine::Vector2 at)
 {
-    pointers.QueueMove(POINTER_ID, at);
+    Send(pointers, {Engine::PointerEventKind::Move, POINTER_ID, at});
     m_position = at;
 }
 
@@ -22,6 +22,16 @@ void BotFinger::Release(Engine::Pointers& pointers)
     {
         return;
     }
-    pointers.QueueRelease(POINTER_ID, m_position);
+    Send(pointers, {Engine::PointerEventKind::Release, POINTER_ID, m_position});
     m_down = false;
+}
+
+void BotFinger::Send(Engine::Pointers& pointers, const Engine::PointerEvent& event)
+{
+    if (m_route)
+    {
+        m_route(event);
+        return;
+    }
+    pointers.Queue(event);
 }

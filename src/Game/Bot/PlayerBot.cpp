@@ -93,7 +93,10 @@ std::string_view PlayerBot::NameOf(BotKind kind)
 
 // --- Lifecycle --------------------------------------------------------------------------------------------------
 
-PlayerBot::PlayerBot(Settings settings) : m_settings(std::move(settings)) {}
+PlayerBot::PlayerBot(Settings settings) : m_settings(std::move(settings))
+{
+    m_finger.SetRoute(m_settings.route);
+}
 
 void PlayerBot::OnCreate()
 {

@@ -79,6 +79,8 @@ public:
         float skipPauseSeconds = 0.12f;
         // Makes the bot the scene's pointer source while it exists.
         bool driveScenePointers = true;
+        // Where the finger's events go; none: queued on the scene's pointers.
+        BotFinger::Route route;
     };
 
     PlayerBot() = default;
