@@ -6,7 +6,9 @@
 //     (growth set to 0 once there) so that every frame does the same work. The memcpy moves what the frame hands
 //     to the renderer: the surface's positions and normals, both meshes' UVs and the ball texture.
 //   FirstPaint: the full paint of a fresh sphere from the strip head (512 × 256 pixels into both textures); the
-//     memcpy moves both textures' bytes.
+//     memcpy moves both textures' bytes. The path runs along the tub's x axis, so each column of the ball reads a
+//     line straight down a column of the surface picture: SlantedFirstPaint is the same paint after a path turned
+//     30 degrees, where each reads a slanted line through the picture, as most of a player's drags do.
 //   Census: the colour census of a painted ball against a four-colour palette; the memcpy moves the flavour
 //     texture's bytes.
 // Counters: us_per_op (mean), memcpy_us (the best of many memcpys of `bytes`), ratio (us_per_op / memcpy_us).
@@ -64,7 +66,9 @@ std::shared_ptr<Texture> Regions(int size)
 class ScoopingScene
 {
 public:
-    ScoopingScene()
+    // `slantDegrees`: the path below turned by this much about the tub's centre, and shrunk by a fifth to stay on
+    // the tub (so run at 8 units per second).
+    explicit ScoopingScene(float slantDegrees = 0.0f) : m_slant(slantDegrees * Maths::DEG_TO_RAD)
     {
         Log::SetEchoToStandardError(false);
         VLCore::SceneSingletonRegistry::ResetAllForTests();
@@ -108,7 +112,13 @@ public:
         const int row = static_cast<int>(distance / rowLength) % 8;
         const float along = std::fmod(distance, rowLength);
         const float x = (row % 2 == 0) ? -5.5f + along : 5.5f - along;
-        return {x, 0.0f, -4.5f + 1.2f * static_cast<float>(row)};
+        const float z = -4.5f + 1.2f * static_cast<float>(row);
+        if (m_slant == 0.0f)
+        {
+            return {x, 0.0f, z};
+        }
+        const float c = std::cos(m_slant) * 0.8f, s = std::sin(m_slant) * 0.8f;
+        return {c * x - s * z, 0.0f, s * x + c * z};
     }
 
     // One frame `step` further along the path.
@@ -142,6 +152,7 @@ public:
     SceneObject* m_node = nullptr;
     Content::Scooping::ScoopRig m_rig;
     float m_distance = 0.0f;
+    float m_slant = 0.0f; // radians
 
     // 10 units per second (the scoop's top speed) at 60 frames per second.
     static constexpr float STEP = 10.0f / 60.0f;
@@ -203,9 +214,9 @@ void ScoopFrame(benchmark::State& state)
     state.counters["ball_size"] = scene.m_rig.ball->Size();
 }
 
-void FirstPaint(benchmark::State& state)
+void PaintWhole(benchmark::State& state, float slantDegrees)
 {
-    ScoopingScene scene;
+    ScoopingScene scene(slantDegrees);
     scene.GrowTo(2.5f);
     IceCreamBallTexture& painter = *scene.m_rig.painter;
     double total = 0.0;
@@ -217,6 +228,16 @@ void FirstPaint(benchmark::State& state)
         total += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     }
     Report(state, total, 2 * static_cast<size_t>(IceCreamBallTexture::TEXTURE_PIXELS) * sizeof(Colour32));
+}
+
+void FirstPaint(benchmark::State& state)
+{
+    PaintWhole(state, 0.0f);
+}
+
+void SlantedFirstPaint(benchmark::State& state)
+{
+    PaintWhole(state, 30.0f);
 }
 
 void Census(benchmark::State& state)
@@ -250,6 +271,7 @@ void Census(benchmark::State& state)
 // Ball sizes in tenths: 1.7 (when the ball first shows), 2.5 (a typical placed ball), 4.0 (a whole-tub drag).
 BENCHMARK(ScoopFrame)->Arg(17)->Arg(25)->Arg(40)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FirstPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SlantedFirstPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Census)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 // Sections:
 //   Patches     the schedule, the masks, patches starting, counting their swept columns and going
 //   Life cycle  start, a new level, a new sphere, handing a sphere over, the per-frame step
-//   Painting    the contact column, the swept columns, every pixel of a first paint four at a time
+//   Painting    the contact column, the swept columns (every pixel of a first paint, patch pixels later)
 //   Census      the flavour pixels counted by nearest palette colour
 #include "Game/Scooping/IceCreamBallTexture.h"
 
@@ -22,10 +22,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using namespace Engine;
 
@@ -265,13 +261,13 @@ void IceCreamBallTexture::NewLevel()
 {
     const std::shared_ptr<Texture> surface = CurrentLevelTextures::Surface();
     const std::shared_ptr<Texture> flavour = CurrentLevelTextures::Flavour();
-    m_surfaceTexels.clear();
     if (!surface)
     {
         // Every strip position then falls outside the picture and paints black.
         Log::Error("IceCreamBallTexture: the level has no surface texture; the ball paints black");
         m_surfaceTextureSize = {0, 0};
         m_numSurfacePixels = 0;
+        m_surfaceTexels = BallFullPaint::Layout({}, {}, 0, 0);
         return;
     }
     m_surfaceTextureSize = surface->Size();
@@ -295,12 +291,8 @@ void IceCreamBallTexture::NewLevel()
     {
         flavourPixels = flavour->GetPixels32();
     }
-    const std::vector<Colour32>& colours = surface->GetPixels32();
-    m_surfaceTexels.resize(colours.size());
-    for (size_t i = 0; i < colours.size(); ++i)
-    {
-        m_surfaceTexels[i] = {colours[i], flavourPixels[i]};
-    }
+    m_surfaceTexels =
+        BallFullPaint::Layout(surface->GetPixels32(), flavourPixels, m_surfaceTextureSize.x, m_surfaceTextureSize.y);
 }
 
 void IceCreamBallTexture::CreateBallAndTexture()
@@ -462,7 +454,8 @@ void IceCreamBallTexture::WriteLines(int min, int max, bool ignoreMasks)
         PrepareColumns(min, columnCount, ignoreMasks);
         if (ignoreMasks)
         {
-            PaintEveryPixel();
+            m_fullPaint.Paint(Source(), m_columns, m_ballTexture->EditPixels32().data(),
+                              m_ballFlavourTexture->EditPixels32().data());
         }
         else
         {
@@ -473,210 +466,87 @@ void IceCreamBallTexture::WriteLines(int min, int max, bool ignoreMasks)
     m_ballTexture->Apply();
 }
 
-// Per column: where it lands, the strip's cross line it reads (the same for every row), whether its indices can
-// be worked out without range checks, and the drawing patches over it.
+BallFullPaint::Source IceCreamBallTexture::Source() const
+{
+    return BallFullPaint::SourceOf(m_surfaceTexels, m_surfaceTextureSize.x, m_surfaceTextureSize.y);
+}
+
+// Per column: where it lands, the strip's cross line it reads (the same for every row) and, for a sweep inside the
+// patches, the drawing patches over it.
 void IceCreamBallTexture::PrepareColumns(int min, int columnCount, bool ignoreMasks)
 {
     const IceCreamBall* ball = m_iceCreamBall.Get();
     const float offset =
         ball != nullptr ? 1.0f - ball->DistanceSinceLastSample() / ball->DistanceBetweenUVSamples() : 1.0f;
-    const float fw = static_cast<float>(m_surfaceTextureSize.x);
-    const float fh = static_cast<float>(m_surfaceTextureSize.y);
     m_columns.resize(static_cast<size_t>(columnCount));
-    m_covers.clear();
     for (int k = 0; k < columnCount; ++k)
     {
-        Column& column = m_columns[static_cast<size_t>(k)];
+        BallFullPaint::Column& column = m_columns[static_cast<size_t>(k)];
         column.x = WrapColumn(min + k);
         const IceCreamBall::StripCrossing crossing =
             ball != nullptr ? ball->HeadOfStripCrossing(static_cast<float>(k) * COLUMN_STEP, offset)
                             : IceCreamBall::StripCrossing{};
         column.start = crossing.sideB;
         column.step = crossing.sideA - crossing.sideB;
-
-        // The strip point runs linearly (and, rounded, monotonically) across a column, so its first and last
-        // rows bound every row's.
-        const Vector2 last = column.start + column.step * (static_cast<float>(TEXTURE_Y_DIM - 1) * ROW_STEP);
-        const double reachX = std::max(std::fabs(column.start.x * fw), std::fabs(last.x * fw));
-        const double reachY = std::max(std::fabs(column.start.y * fh), std::fabs(last.y * fh));
-        constexpr double SAFE = 1073741824.0;              // 2^30
-        column.plainCast = reachX < SAFE && reachY < SAFE; // NaN fails too
-        column.narrowIndex = column.plainCast && reachX + 1.0 + fw * (reachY + 1.0) < 2147483647.0;
-
-        column.firstCover = static_cast<int>(m_covers.size());
-        if (!ignoreMasks)
+    }
+    if (ignoreMasks)
+    {
+        return;
+    }
+    m_columnCovers.resize(static_cast<size_t>(columnCount));
+    m_covers.clear();
+    for (int k = 0; k < columnCount; ++k)
+    {
+        const int x = m_columns[static_cast<size_t>(k)].x;
+        ColumnCovers& covers = m_columnCovers[static_cast<size_t>(k)];
+        covers.first = static_cast<int>(m_covers.size());
+        for (const ActivePatch& patch : m_activePatches)
         {
-            for (const ActivePatch& patch : m_activePatches)
+            if (!patch.isDrawing)
             {
-                if (!patch.isDrawing)
-                {
-                    continue;
-                }
-                const int dx = (patch.left > column.x ? column.x + TEXTURE_X_DIM : column.x) - patch.left;
-                if (dx >= 0 && dx < patch.width)
-                {
-                    m_covers.push_back({&patch, dx});
-                }
+                continue;
+            }
+            const int dx = (patch.left > x ? x + TEXTURE_X_DIM : x) - patch.left;
+            if (dx >= 0 && dx < patch.width)
+            {
+                m_covers.push_back({&patch, dx});
             }
         }
-        column.coverCount = static_cast<int>(m_covers.size()) - column.firstCover;
+        covers.count = static_cast<int>(m_covers.size()) - covers.first;
     }
-}
-
-// The surface index of the strip point at row v of the column, exactly as (int)(s.x × W) + W × (int)(s.y × H)
-// for s = UVFromHeadOfStrip((k / 512, v), offset), in 64 bits so that the sum cannot overflow; points whose
-// products leave the int range go through the checked truncation.
-std::int64_t IceCreamBallTexture::SurfaceIndex(const Column& column, float v) const
-{
-    const Vector2 s = column.start + column.step * v;
-    const float fw = static_cast<float>(m_surfaceTextureSize.x);
-    const float fh = static_cast<float>(m_surfaceTextureSize.y);
-    const auto w = static_cast<std::int64_t>(m_surfaceTextureSize.x);
-    if (column.plainCast)
-    {
-        return static_cast<std::int64_t>(static_cast<int>(s.x * fw)) + w * static_cast<int>(s.y * fh);
-    }
-    return static_cast<std::int64_t>(CellIndex::Truncate(s.x * fw)) + w * CellIndex::Truncate(s.y * fh);
 }
 
 void IceCreamBallTexture::PaintInsidePatches()
 {
-    const std::int64_t count = m_numSurfacePixels;
-    const SurfaceTexel* texels = m_surfaceTexels.data();
+    const BallFullPaint::Source source = Source();
     Colour32* ballPixels = m_ballTexture->EditPixels32().data();
     Colour32* flavourPixels = m_ballFlavourTexture->EditPixels32().data();
-    // Rows outside, columns inside: the swept columns of one row lie side by side in memory.
-    for (int y = 0; y < TEXTURE_Y_DIM; ++y)
+    // Down each swept column, only the rows of the patches over it whose mask pixel counts. Where patches overlap
+    // a pixel is painted once for each, with the same texel every time; where two columns land on one x (a sweep
+    // of more than a turn), the later one is painted last and stays, as a sweep row by row would leave it.
+    for (size_t k = 0; k < m_columns.size(); ++k)
     {
-        const float v = static_cast<float>(y) * ROW_STEP;
-        Colour32* ballRow = ballPixels + static_cast<size_t>(TEXTURE_X_DIM) * static_cast<size_t>(y);
-        Colour32* flavourRow = flavourPixels + static_cast<size_t>(TEXTURE_X_DIM) * static_cast<size_t>(y);
-        for (const Column& column : m_columns)
+        const BallFullPaint::Column& column = m_columns[k];
+        const ColumnCovers& covers = m_columnCovers[k];
+        for (int c = 0; c < covers.count; ++c)
         {
-            bool inside = false;
-            for (int c = 0; c < column.coverCount && !inside; ++c)
+            const Cover& cover = m_covers[static_cast<size_t>(covers.first + c)];
+            const ActivePatch& patch = *cover.patch;
+            const int firstRow = std::max(0, -patch.bottom);
+            const int endRow = std::min(patch.height, TEXTURE_Y_DIM - patch.bottom);
+            for (int dy = firstRow; dy < endRow; ++dy)
             {
-                const Cover& cover = m_covers[static_cast<size_t>(column.firstCover + c)];
-                const int dy = y - cover.patch->bottom;
-                inside = dy >= 0 && dy < cover.patch->height && cover.patch->Covers(cover.dx, dy);
-            }
-            if (!inside)
-            {
-                continue;
-            }
-            const std::int64_t i = SurfaceIndex(column, v);
-            const bool onSurface = i >= 0 && i < count;
-            ballRow[column.x] = onSurface ? texels[i].colour : BLACK32;
-            flavourRow[column.x] = onSurface ? texels[i].flavour : BLACK32;
-        }
-    }
-}
-
-void IceCreamBallTexture::PaintEveryPixel()
-{
-    const std::int64_t count = m_numSurfacePixels;
-    const SurfaceTexel* texels = m_surfaceTexels.data();
-    Colour32* ballPixels = m_ballTexture->EditPixels32().data();
-    Colour32* flavourPixels = m_ballFlavourTexture->EditPixels32().data();
-    const int columnCount = static_cast<int>(m_columns.size());
-
-    // Groups of four side-by-side columns whose indices fit an int are worked out four at a time: the same float
-    // operations in the same order as one at a time, so the same pixels.
-    // Elsewhere (no SSE2) every column goes one at a time.
-#if defined(__SSE2__)
-    m_fourWide.assign(static_cast<size_t>(columnCount / 4), 0);
-    std::vector<std::uint8_t>& fourWide = m_fourWide;
-    m_lanes.startX.resize(static_cast<size_t>(columnCount));
-    m_lanes.startY.resize(static_cast<size_t>(columnCount));
-    m_lanes.stepX.resize(static_cast<size_t>(columnCount));
-    m_lanes.stepY.resize(static_cast<size_t>(columnCount));
-    for (int k = 0; k < columnCount; ++k)
-    {
-        const Column& column = m_columns[static_cast<size_t>(k)];
-        m_lanes.startX[static_cast<size_t>(k)] = column.start.x;
-        m_lanes.startY[static_cast<size_t>(k)] = column.start.y;
-        m_lanes.stepX[static_cast<size_t>(k)] = column.step.x;
-        m_lanes.stepY[static_cast<size_t>(k)] = column.step.y;
-    }
-    const bool surfaceFitsInt = count > 0 && count < 2147483647;
-    for (int g = 0; g < columnCount / 4; ++g)
-    {
-        const Column* group = &m_columns[static_cast<size_t>(4 * g)];
-        fourWide[static_cast<size_t>(g)] = surfaceFitsInt && group[3].x == group[0].x + 3 && group[0].narrowIndex &&
-                                                   group[1].narrowIndex && group[2].narrowIndex && group[3].narrowIndex
-                                               ? 1
-                                               : 0;
-    }
-    const __m128 fw = _mm_set1_ps(static_cast<float>(m_surfaceTextureSize.x));
-    const __m128 fh = _mm_set1_ps(static_cast<float>(m_surfaceTextureSize.y));
-    const __m128i w = _mm_set1_epi32(m_surfaceTextureSize.x);
-    const __m128i countLanes = _mm_set1_epi32(static_cast<int>(std::min<std::int64_t>(count, 2147483647)));
-    const __m128i minusOne = _mm_set1_epi32(-1);
-    std::uint32_t black32 = 0;
-    std::memcpy(&black32, &BLACK32, sizeof(black32));
-    const __m128i black = _mm_set1_epi32(static_cast<int>(black32));
-    const float* startX = m_lanes.startX.data();
-    const float* startY = m_lanes.startY.data();
-    const float* stepX = m_lanes.stepX.data();
-    const float* stepY = m_lanes.stepY.data();
-    const std::uint8_t* groups = fourWide.data();
-    const Column* columns = m_columns.data();
-#endif
-
-    for (int y = 0; y < TEXTURE_Y_DIM; ++y)
-    {
-        const float v = static_cast<float>(y) * ROW_STEP;
-        Colour32* ballRow = ballPixels + static_cast<size_t>(TEXTURE_X_DIM) * static_cast<size_t>(y);
-        Colour32* flavourRow = flavourPixels + static_cast<size_t>(TEXTURE_X_DIM) * static_cast<size_t>(y);
-        int k = 0;
-        while (k < columnCount)
-        {
-#if defined(__SSE2__)
-            if (k % 4 == 0 && k + 4 <= columnCount && groups[k / 4] != 0)
-            {
-                const __m128 lanesV = _mm_set1_ps(v);
-                const __m128 sx = _mm_add_ps(_mm_loadu_ps(startX + k), _mm_mul_ps(_mm_loadu_ps(stepX + k), lanesV));
-                const __m128 sy = _mm_add_ps(_mm_loadu_ps(startY + k), _mm_mul_ps(_mm_loadu_ps(stepY + k), lanesV));
-                const __m128i ix = _mm_cvttps_epi32(_mm_mul_ps(sx, fw));
-                const __m128i iy = _mm_cvttps_epi32(_mm_mul_ps(sy, fh));
-                // W × iy, the low 32 bits of each lane (two lanes per multiply).
-                const __m128i even = _mm_mul_epu32(iy, w);
-                const __m128i odd = _mm_mul_epu32(_mm_srli_si128(iy, 4), w);
-                const __m128i product = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
-                                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
-                __m128i index = _mm_add_epi32(ix, product);
-                const __m128i onSurface =
-                    _mm_and_si128(_mm_cmpgt_epi32(index, minusOne), _mm_cmplt_epi32(index, countLanes));
-                index = _mm_and_si128(index, onSurface); // off the surface reads texel 0, then paints black
-                // Each texel is its colour and flavour side by side: one 8-byte load each.
-                const auto texelAt = [texels](__m128i lanes)
+                if (!patch.Covers(cover.dx, dy))
                 {
-                    const auto i = static_cast<std::uint32_t>(_mm_cvtsi128_si32(lanes));
-                    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texels + i));
-                };
-                const __m128i t0 = texelAt(index);
-                const __m128i t1 = texelAt(_mm_shuffle_epi32(index, _MM_SHUFFLE(1, 1, 1, 1)));
-                const __m128i t2 = texelAt(_mm_shuffle_epi32(index, _MM_SHUFFLE(2, 2, 2, 2)));
-                const __m128i t3 = texelAt(_mm_shuffle_epi32(index, _MM_SHUFFLE(3, 3, 3, 3)));
-                const __m128i t01 = _mm_unpacklo_epi32(t0, t1); // c0 c1 f0 f1
-                const __m128i t23 = _mm_unpacklo_epi32(t2, t3); // c2 c3 f2 f3
-                const __m128i colours = _mm_unpacklo_epi64(t01, t23);
-                const __m128i flavours = _mm_unpackhi_epi64(t01, t23);
-                const int x = columns[k].x;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(ballRow + x),
-                                 _mm_or_si128(_mm_and_si128(onSurface, colours), _mm_andnot_si128(onSurface, black)));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(flavourRow + x),
-                                 _mm_or_si128(_mm_and_si128(onSurface, flavours), _mm_andnot_si128(onSurface, black)));
-                k += 4;
-                continue;
+                    continue;
+                }
+                const int y = patch.bottom + dy;
+                const BallFullPaint::Texel& texel =
+                    source.texels[BallFullPaint::TexelIndex(source, column, static_cast<float>(y) * ROW_STEP)];
+                const size_t pixel = static_cast<size_t>(column.x) + static_cast<size_t>(TEXTURE_X_DIM) * y;
+                ballPixels[pixel] = texel.colour;
+                flavourPixels[pixel] = texel.flavour;
             }
-#endif
-            const Column& column = m_columns[static_cast<size_t>(k)];
-            const std::int64_t i = SurfaceIndex(column, v);
-            const bool onSurface = i >= 0 && i < count;
-            ballRow[column.x] = onSurface ? texels[i].colour : BLACK32;
-            flavourRow[column.x] = onSurface ? texels[i].flavour : BLACK32;
-            ++k;
         }
     }
 }

@@ -5,15 +5,17 @@
 // patches are refilled, so new colours come in as patches. The colour census counts the flavour pixels by nearest
 // palette colour.
 //
-// Both pixel arrays are the textures' own CPU arrays, row y at x + 512 × y (row 0 at the bottom). The painter
-// walks them rows outside, swept columns inside, so every sweep, the full paint included, writes memory in order
-// and the visible texture is uploaded as it stands, with no conversion.
+// Both pixel arrays are the textures' own CPU arrays, row y at x + 512 × y (row 0 at the bottom), and the visible
+// one is uploaded as it stands, with no conversion. The full paint (BallFullPaint) walks them rows outside,
+// columns inside, so it writes memory in order; a sweep inside the patches touches only the masked pixels of the
+// few columns swept since the last frame, down each column.
 #pragma once
 
 #include "Engine/Base/Maths.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Object.h"
+#include "Game/Scooping/BallFullPaint.h"
 
 #include <cstdint>
 #include <memory>
@@ -151,15 +153,10 @@ private:
     std::shared_ptr<Engine::Material> m_ballMaterial;
     std::shared_ptr<Engine::Texture> m_ballTexture;
     std::shared_ptr<Engine::Texture> m_ballFlavourTexture;
-    // The level's surface and flavour pixels, read once per level and kept side by side: the painter reads both at
-    // the same index, and one fetch then brings both in (m_surfaceTexturePixels and m_surfaceFlavourPixels, as
-    // one array).
-    struct SurfaceTexel
-    {
-        Engine::Colour32 colour;
-        Engine::Colour32 flavour;
-    };
-    std::vector<SurfaceTexel> m_surfaceTexels;
+    // The level's surface and flavour pixels, read once per level and kept side by side (m_surfaceTexturePixels and
+    // m_surfaceFlavourPixels, as one array), with one black texel after them for strip points off the picture.
+    // Before the first level, no picture: every strip point is off it.
+    std::vector<BallFullPaint::Texel> m_surfaceTexels = BallFullPaint::Layout({}, {}, 0, 0);
     Engine::Vector2Int m_surfaceTextureSize{0};
     std::int64_t m_numSurfacePixels = 0;
 
@@ -174,35 +171,25 @@ private:
     std::vector<std::shared_ptr<const MaskPixels>> m_patchPixelColors;
     float m_nextPatchAtRot = 0.0f;
 
-    // Scratch of WriteLines, kept to avoid allocating every frame.
-    struct Column
-    {
-        int x = 0;
-        Engine::Vector2 start{0.0f}; // strip point at v = 0
-        Engine::Vector2 step{0.0f};  // towards v = 1
-        bool plainCast = false;      // every row's truncated product fits an int: no range checks needed
-        bool narrowIndex = false;    // and the whole index (x + W × y) fits one too
-        int firstCover = 0;          // this column's patches in m_covers
-        int coverCount = 0;
-    };
+    // Scratch of WriteLines, kept to avoid allocating every frame: the swept columns with the strip's cross line
+    // each reads, and the drawing patches over each.
     struct Cover
     {
         const ActivePatch* patch = nullptr;
         int dx = 0;
     };
-    // The columns' strip lines again, one array per component, for the four-at-a-time full paint.
-    struct ColumnLanes
+    struct ColumnCovers
     {
-        std::vector<float> startX, startY, stepX, stepY;
+        int first = 0; // in m_covers
+        int count = 0;
     };
     void PrepareColumns(int min, int columnCount, bool ignoreMasks);
-    void PaintEveryPixel();
     void PaintInsidePatches();
-    std::int64_t SurfaceIndex(const Column& column, float v) const;
+    BallFullPaint::Source Source() const;
 
-    std::vector<Column> m_columns;
+    std::vector<BallFullPaint::Column> m_columns;
+    std::vector<ColumnCovers> m_columnCovers;
     std::vector<Cover> m_covers;
-    ColumnLanes m_lanes;
-    std::vector<std::uint8_t> m_fourWide; // per group of four columns: painted four at a time
+    BallFullPaint m_fullPaint;
     bool m_reportedMissingMask = false;
 };

@@ -1,21 +1,26 @@
 // The ball painter through the real scene: the first paint fills the whole ball from the strip, later frames only
-// refresh pixels inside the patches, strip positions off the surface paint black, the census counts every flavour
-// pixel for its nearest palette entry (ties to the earlier one) with the shares a drag over the regions gives,
-// and a placed ball is handed over whole while a fresh red one takes its place.
+// refresh pixels inside the patches (both pixel for pixel what the rule gives, for drags of every kind), strip
+// positions off the surface paint black, the census counts every flavour pixel for its nearest palette entry (ties
+// to the earlier one) with the shares a drag over the regions gives, and a placed ball is handed over whole while a
+// fresh red one takes its place.
 #include "ScoopingTestScene.h"
 
 #include "Engine/Base/Log.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/MeshRenderer.h"
 #include "Game/Flow/GameplayEvents.h"
+#include "Game/Scooping/CellIndex.h"
 #include "Game/Scooping/IceCreamBall.h"
 #include "Game/Scooping/IceCreamBallTexture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -201,6 +206,19 @@ TEST_F(BallTextureTest, StripPositionsOffTheSurfacePaintBlack)
     EXPECT_EQ(ShareOf(*Painter().BallTexture(), BLACK), 1.0f);
 }
 
+TEST_F(BallTextureTest, APainterThatHasNotReadALevelPaintsBlack)
+{
+    Build();
+    DragAlongV(0.25f, 0.1f, 0.6f, 80);
+    // A second painter on the same ball, never told of the level.
+    auto& stray = m_scene.CreateObject("StrayPainter").AddComponent<IceCreamBallTexture>();
+    stray.m_iceCreamBall = m_rig.ball;
+    m_scene.StepFrame();
+    stray.WriteLines(0, IceCreamBallTexture::TEXTURE_X_DIM, true);
+    EXPECT_EQ(ShareOf(*stray.BallTexture(), BLACK), 1.0f);
+    EXPECT_EQ(ShareOf(*stray.BallFlavourTexture(), BLACK), 1.0f);
+}
+
 TEST_F(BallTextureTest, AStripAcrossTheTopEdgePaintsBlackOnlyBeyondIt)
 {
     Build();
@@ -243,6 +261,160 @@ TEST_F(BallTextureTest, TheFullPaintIsTheStripHeadAtEveryPixel)
             ASSERT_EQ(painted[static_cast<size_t>(k + 512 * y)], expected) << k << ", " << y;
         }
     }
+}
+
+// What the rule paints at column k (counted from the sweep's first column), row y of the ball: the surface and
+// flavour pixels (int)(s.x × W) + W × (int)(s.y × H) under the strip point s = UVFromHeadOfStrip((k / 512,
+// y / 256)), or black off the picture.
+struct RulePixel
+{
+    Colour32 colour;
+    Colour32 flavour;
+    bool onPicture;
+};
+
+RulePixel ByTheRule(const IceCreamBall& ball, const Level& level, int k, int y)
+{
+    const float offset = 1.0f - ball.DistanceSinceLastSample() / ball.DistanceBetweenUVSamples();
+    const Texture& surface = *level.iceCreamSurfaceImage;
+    const int w = surface.Width(), h = surface.Height();
+    const Vector2 s = ball.UVFromHeadOfStrip(
+        {static_cast<float>(k) * (1.0f / 512.0f), static_cast<float>(y) * (1.0f / 256.0f)}, offset);
+    const std::int64_t i = CellIndex::Truncate(s.x * static_cast<float>(w)) +
+                           static_cast<std::int64_t>(w) * CellIndex::Truncate(s.y * static_cast<float>(h));
+    if (i < 0 || i >= static_cast<std::int64_t>(w) * h)
+    {
+        return {ToColour32(BLACK), ToColour32(BLACK), false};
+    }
+    return {surface.GetPixels32()[static_cast<size_t>(i)],
+            level.iceCreamFlavoursImage->GetPixels32()[static_cast<size_t>(i)], true};
+}
+
+// Drags of every kind, each ending in a full paint held to the rule at every pixel of both textures.
+struct FullPaintCase
+{
+    const char* name;
+    std::vector<std::pair<Vector2, Vector2>> legs; // surface UV from, to
+    int framesPerLeg;
+    float growthRate;
+    Vector2Int pictureSize;
+    bool reachesPastTheTopOrBottom = false; // some strip points lie above or below the picture: black pixels
+};
+
+void PrintTo(const FullPaintCase& paintCase, std::ostream* out)
+{
+    *out << paintCase.name;
+}
+
+class FullPaintRule : public ScoopingSceneTest, public testing::WithParamInterface<FullPaintCase>
+{
+};
+
+TEST_P(FullPaintRule, EveryPixelIsTheSurfacePixelUnderItsStripPoint)
+{
+    const FullPaintCase& paintCase = GetParam();
+    ScoopingSettings settings;
+    settings.ballGrowthRate = paintCase.growthRate;
+    Build(settings, ScoopingTests::DistinctPixelLevel(paintCase.pictureSize));
+    Place(AtUV(paintCase.legs.front().first.x, paintCase.legs.front().first.y));
+    for (const auto& [from, to] : paintCase.legs)
+    {
+        Drag(AtUV(from.x, from.y), AtUV(to.x, to.y), paintCase.framesPerLeg);
+    }
+    IceCreamBallTexture& painter = *m_rig.painter;
+    painter.WriteLines(0, IceCreamBallTexture::TEXTURE_X_DIM, true);
+
+    ASSERT_GT(m_rig.ball->StripLength(), 2) << "the strip has something to paint";
+    const std::vector<Colour32>& ballPixels = painter.BallTexture()->GetPixels32();
+    const std::vector<Colour32>& flavourPixels = painter.BallFlavourTexture()->GetPixels32();
+    int offPicture = 0;
+    for (int y = 0; y < 256; ++y)
+    {
+        for (int x = 0; x < 512; ++x)
+        {
+            const RulePixel expected = ByTheRule(*m_rig.ball, *m_level, x, y);
+            offPicture += expected.onPicture ? 0 : 1;
+            const size_t pixel = static_cast<size_t>(x + 512 * y);
+            ASSERT_EQ(ballPixels[pixel], expected.colour) << "pixel " << x << ", " << y;
+            ASSERT_EQ(flavourPixels[pixel], expected.flavour) << "flavour pixel " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(offPicture > 0, paintCase.reachesPastTheTopOrBottom) << offPicture << " pixels off the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, FullPaintRule,
+    testing::Values(
+        FullPaintCase{"UpTheMiddle", {{{0.3f, 0.2f}, {0.3f, 0.8f}}}, 100, 0.25f, {256, 256}},
+        FullPaintCase{"AcrossAtASlant", {{{0.2f, 0.3f}, {0.8f, 0.7f}}}, 100, 0.25f, {256, 256}},
+        FullPaintCase{"BackDownOnAnOddSizedPicture", {{{0.8f, 0.85f}, {0.25f, 0.15f}}}, 110, 0.25f, {200, 120}},
+        // Its second leg ends near the top, where the grown ball's strip reaches past it.
+        FullPaintCase{"ABigBallAcrossTheTub",
+                      {{{0.05f, 0.1f}, {0.95f, 0.6f}}, {{0.95f, 0.6f}, {0.1f, 0.95f}}},
+                      90,
+                      0.25f,
+                      {512, 512},
+                      true},
+        FullPaintCase{"ASmallBall", {{{0.4f, 0.4f}, {0.55f, 0.5f}}}, 40, 0.01f, {256, 256}},
+        FullPaintCase{
+            "AroundABend", {{{0.2f, 0.2f}, {0.2f, 0.5f}}, {{0.2f, 0.5f}, {0.6f, 0.55f}}}, 50, 0.25f, {256, 256}},
+        // Half the strip beyond the top edge (black there), and beyond the left edge (u < 0 reads the row
+        // below's last pixels).
+        FullPaintCase{"AlongTheTopEdge", {{{0.1f, 0.99f}, {0.6f, 0.99f}}}, 80, 0.25f, {256, 256}, true},
+        FullPaintCase{"AlongTheLeftEdge", {{{0.01f, 0.2f}, {0.01f, 0.7f}}}, 80, 0.25f, {256, 256}},
+        FullPaintCase{"OffTheSurface", {{{0.1f, 1.3f}, {0.9f, 1.3f}}}, 80, 0.25f, {256, 256}, true}),
+    [](const testing::TestParamInfo<FullPaintCase>& param) { return param.param.name; });
+
+TEST_F(BallTextureTest, ASweepInsideThePatchesPaintsTheRuleThereAndNothingElse)
+{
+    Build({}, ScoopingTests::DistinctPixelLevel({256, 256}));
+    DragAlongV(0.3f, 0.1f, 0.5f, 60);
+    // On, frame by frame, until the sweep is crossing a patch.
+    Vector3 position = AtUV(0.3f, 0.5f);
+    const auto drawing = [this]
+    {
+        int count = 0;
+        for (const auto& patch : Painter().ActivePatches())
+        {
+            count += patch.isDrawing ? 1 : 0;
+        }
+        return count;
+    };
+    for (int i = 0; i < 200 && drawing() == 0; ++i)
+    {
+        position.x += 0.05f;
+        Frame(position, 90.0f);
+    }
+    ASSERT_GT(drawing(), 0);
+    const std::vector<Colour32> before = Painter().BallTexture()->GetPixels32();
+    const std::vector<Colour32> flavourBefore = Painter().BallFlavourTexture()->GetPixels32();
+    // A sweep of 300 columns from column 400: it wraps past 511 and covers every drawing patch's columns but not
+    // every column.
+    constexpr int FROM = 400, COUNT = 300;
+    Painter().WriteLines(FROM, FROM + COUNT, false);
+
+    const std::vector<Colour32>& after = Painter().BallTexture()->GetPixels32();
+    const std::vector<Colour32>& flavourAfter = Painter().BallFlavourTexture()->GetPixels32();
+    int painted = 0;
+    for (int y = 0; y < 256; ++y)
+    {
+        for (int x = 0; x < 512; ++x)
+        {
+            const int k = (x - FROM + 512) % 512;
+            const size_t pixel = static_cast<size_t>(x + 512 * y);
+            if (k >= COUNT || !Painter().PixelIsInMask(x, y))
+            {
+                ASSERT_EQ(after[pixel], before[pixel]) << "pixel " << x << ", " << y << " is outside the sweep";
+                ASSERT_EQ(flavourAfter[pixel], flavourBefore[pixel]);
+                continue;
+            }
+            const RulePixel expected = ByTheRule(*m_rig.ball, *m_level, k, y);
+            ASSERT_EQ(after[pixel], expected.colour) << "pixel " << x << ", " << y;
+            ASSERT_EQ(flavourAfter[pixel], expected.flavour) << "flavour pixel " << x << ", " << y;
+            ++painted;
+        }
+    }
+    EXPECT_GT(painted, 100);
 }
 
 TEST_F(BallTextureTest, AfterTheFirstPaintOnlyPatchPixelsChange)

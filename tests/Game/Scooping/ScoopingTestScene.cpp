@@ -11,6 +11,7 @@
 #include "Game/Scooping/Surface.h"
 
 #include <cmath>
+#include <cstdint>
 
 using namespace Engine;
 
@@ -43,6 +44,29 @@ std::shared_ptr<Level> TwoColourLevel(float boundaryU, Vector2Int size)
     level->availableColours = {STRAWBERRY, MINT};
     level->balls.resize(1);
     level->name = "two-colour test level";
+    return level;
+}
+
+std::shared_ptr<Level> DistinctPixelLevel(Vector2Int size)
+{
+    auto level = TwoColourLevel(0.5f, size);
+    auto surface = std::make_shared<Texture>(TextureSettings{.width = size.x, .height = size.y});
+    auto flavour = std::make_shared<Texture>(TextureSettings{.width = size.x, .height = size.y});
+    std::vector<Colour32> colours, flavours;
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(size.x * size.y); ++i)
+    {
+        const std::uint32_t a = i * 2654435761u + 1u;
+        const std::uint32_t b = i * 40503u + 7u;
+        colours.push_back({static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
+                           static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(i)});
+        flavours.push_back({static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b >> 8),
+                            static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(~i)});
+    }
+    surface->SetPixels32(std::move(colours));
+    flavour->SetPixels32(std::move(flavours));
+    level->iceCreamSurfaceImage = surface;
+    level->iceCreamFlavoursImage = flavour;
+    level->name = "distinct-pixel test level";
     return level;
 }
 

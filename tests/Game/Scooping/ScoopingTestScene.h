@@ -34,6 +34,10 @@ std::shared_ptr<Engine::Texture> PaintedTexture(Engine::Vector2Int size,
 // A level whose surface and flavour map are STRAWBERRY for u < `boundaryU` and MINT from there on.
 std::shared_ptr<Level> TwoColourLevel(float boundaryU = 0.5f, Engine::Vector2Int size = {256, 256});
 
+// A level whose surface and flavour pictures have every pixel different from every other (and a pixel's flavour
+// never its colour), so that a ball painted from the wrong pixel shows it.
+std::shared_ptr<Level> DistinctPixelLevel(Engine::Vector2Int size);
+
 // The share of the texture's pixels equal to `colour` (compared as bytes).
 float ShareOf(const Engine::Texture& texture, const Engine::Colour& colour);
 
