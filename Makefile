@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure setup sanitize clean
+.PHONY: run test build configure setup sanitize screenshots clean
 
 setup:
 	@bash scripts/setup
@@ -26,6 +26,13 @@ sanitize: setup
 	@cmake -S . -B build-asan -G Ninja -DSCOOPS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -Wno-dev > /dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# One level played headless by the built-in player, a picture every second of game time: the walk-in with the order,
+# the scooping, the balls dropped on the cone, the toppings and the stars, in $(BUILD)/screenshots.
+screenshots: build
+	@rm -rf $(BUILD)/screenshots $(BUILD)/screenshots-data
+	$(BUILD)/bin/scoops --headless --autoplay 1 --seed 11 --bot perfect --data-dir $(BUILD)/screenshots-data \
+		--screenshots $(BUILD)/screenshots
 
 clean:
 	rm -rf $(BUILD) build-asan
