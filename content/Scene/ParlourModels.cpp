@@ -1,6 +1,7 @@
 #include "content/Scene/ParlourModels.h"
 
 #include "Engine/Base/Maths.h"
+#include "Engine/Render/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,15 +105,8 @@ std::shared_ptr<Mesh> Bowl(const BowlSettings& settings)
         indices.insert(indices.end(), {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
     }
 
-    auto mesh = std::make_shared<Mesh>("Bowl");
-    const size_t count = positions.size();
-    mesh->SetVertices(std::move(positions));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetUvs(1, uvs);
-    mesh->SetUvs(0, std::move(uvs));
-    mesh->SetColours(std::vector<Colour>(count, Colour(1.0f)));
-    mesh->SetTriangles(std::move(indices));
-    return mesh;
+    return MeshBuilder::FromArrays("Bowl", std::move(positions), std::move(normals), std::move(uvs),
+                                   std::move(indices));
 }
 
 } // namespace Content::ParlourModels

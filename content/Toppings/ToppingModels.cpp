@@ -25,20 +25,6 @@ using namespace Engine;
 namespace
 {
 
-std::shared_ptr<Mesh> MakeMesh(const char* name, std::vector<Vector3> positions, std::vector<Vector3> normals,
-                               std::vector<Vector2> uvs, std::vector<std::uint32_t> indices)
-{
-    auto mesh = std::make_shared<Mesh>(name);
-    const size_t count = positions.size();
-    mesh->SetVertices(std::move(positions));
-    mesh->SetNormals(std::move(normals));
-    mesh->SetUvs(1, uvs);
-    mesh->SetUvs(0, std::move(uvs));
-    mesh->SetColours(std::vector<Colour>(count, Colour(1.0f)));
-    mesh->SetTriangles(std::move(indices));
-    return mesh;
-}
-
 // Two triangles of a quad, wound so that they face along `outward` (the engine's front faces: (b - a) x (c - a)
 // along the normal).
 void AddQuad(std::vector<std::uint32_t>& indices, const std::vector<Vector3>& positions, std::uint32_t a,
@@ -71,7 +57,7 @@ std::shared_ptr<Mesh> Lathe(const std::vector<ProfilePoint>& profile, int segmen
     std::vector<std::uint32_t> indices;
     if (count < 2)
     {
-        return MakeMesh("Lathe", positions, normals, uvs, indices);
+        return MeshBuilder::FromArrays("Lathe", positions, normals, uvs, indices);
     }
 
     // Along the profile: the length so far (for v) and the outward normal in the profile's plane. A point given
@@ -132,7 +118,8 @@ std::shared_ptr<Mesh> Lathe(const std::vector<ProfilePoint>& profile, int segmen
             AddQuad(indices, positions, at(i, s), at(i + 1, s), at(i + 1, s + 1), at(i, s + 1), outward);
         }
     }
-    return MakeMesh("Lathe", std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
+    return MeshBuilder::FromArrays("Lathe", std::move(positions), std::move(normals), std::move(uvs),
+                                   std::move(indices));
 }
 
 std::shared_ptr<Mesh> Star(float outerRadius, float innerRadius, float thickness)
@@ -183,7 +170,8 @@ std::shared_ptr<Mesh> Star(float outerRadius, float innerRadius, float thickness
         triangle(a - up, b - up, b + up, outward);
         triangle(a - up, b + up, a + up, outward);
     }
-    return MakeMesh("Star", std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
+    return MeshBuilder::FromArrays("Star", std::move(positions), std::move(normals), std::move(uvs),
+                                   std::move(indices));
 }
 
 std::shared_ptr<Mesh> Leaf(float length, float width)
@@ -223,7 +211,8 @@ std::shared_ptr<Mesh> Leaf(float length, float width)
             }
         }
     }
-    return MakeMesh("Leaf", std::move(positions), std::move(normals), std::move(uvs), std::move(indices));
+    return MeshBuilder::FromArrays("Leaf", std::move(positions), std::move(normals), std::move(uvs),
+                                   std::move(indices));
 }
 
 // --- [SECTION] Textures: the label, the jar's sprinkles ----------------------------------------------------------
@@ -231,39 +220,16 @@ std::shared_ptr<Mesh> Leaf(float length, float width)
 namespace
 {
 
-float SmoothStep(float edge0, float edge1, float x)
+std::shared_ptr<Texture> Paint(const char* name, int width, int height,
+                               const std::function<Colour(float, float)>& shade)
 {
-    const float t = Maths::Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-Colour Mix(const Colour& a, const Colour& b, float t)
-{
-    return a + (b - a) * t;
-}
-
-template <typename Shade>
-std::shared_ptr<Texture> Paint(const char* name, int width, int height, Shade&& shade)
-{
-    auto texture = std::make_shared<Texture>(TextureSettings{.name = name,
-                                                             .width = width,
-                                                             .height = height,
-                                                             .mipmaps = true,
-                                                             .filter = TextureFilter::Trilinear,
-                                                             .wrap = TextureWrap::Repeat});
-    std::vector<Colour> pixels(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y)
-    {
-        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        for (int x = 0; x < width; ++x)
-        {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-            pixels[static_cast<size_t>(x + y * width)] = shade(u, v);
-        }
-    }
-    texture->SetPixels(pixels);
-    texture->Apply();
-    return texture;
+    return Texture::Paint({.name = name,
+                           .width = width,
+                           .height = height,
+                           .mipmaps = true,
+                           .filter = TextureFilter::Trilinear,
+                           .wrap = TextureWrap::Repeat},
+                          shade);
 }
 
 const Colour LABEL_PAPER{1.0f, 0.98f, 0.94f, 1.0f};
@@ -282,7 +248,7 @@ std::shared_ptr<Texture> LabelTexture(const Colour& sauce, float circumference, 
                  {
                      Colour colour = LABEL_PAPER;
                      const float border = std::min(v, 1.0f - v) * height;
-                     colour = Mix(edge, colour, SmoothStep(0.05f, 0.07f, border));
+                     colour = Maths::Lerp(edge, colour, Maths::SmoothStep(0.05f, 0.07f, border));
                      // In label units: across the bottle and up it, from the middle of the front.
                      const float x = (u - 0.75f) * circumference;
                      const float y = (v - 0.5f) * height;
@@ -300,12 +266,13 @@ std::shared_ptr<Texture> LabelTexture(const Colour& sauce, float circumference, 
                          inside = std::min(inside, std::abs(x) - width);
                          inside = y > tip ? std::max(inside, y - tip) : inside;
                      }
-                     const float drop = 1.0f - SmoothStep(-0.006f, 0.006f, inside);
+                     const float drop = 1.0f - Maths::SmoothStep(-0.006f, 0.006f, inside);
                      // Outlined in the deep shade like the button's icon, with a spot of shine.
-                     Colour ink = Mix(edge, sauce, SmoothStep(0.012f, 0.024f, -inside));
-                     const float shine = 1.0f - SmoothStep(0.03f, 0.05f, glm::length(p - Vector2(-0.06f, -0.02f)));
-                     ink = Mix(ink, Colour(1.0f), shine * 0.75f);
-                     return Mix(colour, ink, drop);
+                     Colour ink = Maths::Lerp(edge, sauce, Maths::SmoothStep(0.012f, 0.024f, -inside));
+                     const float shine =
+                         1.0f - Maths::SmoothStep(0.03f, 0.05f, glm::length(p - Vector2(-0.06f, -0.02f)));
+                     ink = Maths::Lerp(ink, Colour(1.0f), shine * 0.75f);
+                     return Maths::Lerp(colour, ink, drop);
                  });
 }
 

@@ -5,6 +5,8 @@
 
 #include "Noise.h"
 
+#include "Engine/Base/Maths.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -20,12 +22,6 @@ constexpr float TAU = 6.2831853f;
 constexpr int SUPERSAMPLE = 3;
 
 const glm::vec3 LIGHT = glm::normalize(glm::vec3(-0.5f, -0.62f, 0.78f)); // picture frame: x right, y down, z out
-
-float SmoothStep(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 
 struct Band
 {
@@ -99,7 +95,7 @@ float BallShape(const Ball& ball, glm::vec2 p, glm::vec2* local = nullptr)
     const float r = glm::length(d);
     const float below = r > 0.0f ? d.y / r : 0.0f;
     const float angle = std::atan2(d.y, d.x);
-    const float lip = 0.055f * (0.5f + 0.5f * std::cos(angle * 11.0f)) * SmoothStep(0.15f, 0.65f, below);
+    const float lip = 0.055f * (0.5f + 0.5f * std::cos(angle * 11.0f)) * Engine::Maths::SmoothStep(0.15f, 0.65f, below);
     return r - (1.0f + lip);
 }
 
@@ -347,7 +343,7 @@ Paint ConeAt(const Scene& scene, glm::vec2 p)
     const float fa = a - std::floor(a);
     const float fb = b - std::floor(b);
     const float groove = std::min(std::min(fa, 1.0f - fa), std::min(fb, 1.0f - fb));
-    const float lineShade = SmoothStep(0.02f, 0.12f, groove);
+    const float lineShade = Engine::Maths::SmoothStep(0.02f, 0.12f, groove);
     const float pillow = std::sin(fa * 3.14159f) * std::sin(fb * 3.14159f);
     const float slopeA = std::cos(fa * 3.14159f) * std::sin(fb * 3.14159f);
     const float slopeB = std::sin(fa * 3.14159f) * std::cos(fb * 3.14159f);
@@ -379,14 +375,14 @@ Paint BallAt(const Scene& scene, size_t index, glm::vec2 p)
     {
         const float d = value - ball.bands[static_cast<size_t>(band - 1)].upTo;
         colour = glm::mix(ball.bands[static_cast<size_t>(band - 1)].colour, colour,
-                          SmoothStep(-border, border, d) * 0.5f + 0.5f);
+                          Engine::Maths::SmoothStep(-border, border, d) * 0.5f + 0.5f);
         crease = std::min(crease, 1.0f - 0.12f * std::exp(-(d * d) / (border * border)));
     }
     if (static_cast<size_t>(band) + 1 < ball.bands.size())
     {
         const float d = ball.bands[static_cast<size_t>(band)].upTo - value;
         colour = glm::mix(ball.bands[static_cast<size_t>(band + 1)].colour, colour,
-                          SmoothStep(-border, border, d) * 0.5f + 0.5f);
+                          Engine::Maths::SmoothStep(-border, border, d) * 0.5f + 0.5f);
         crease = std::min(crease, 1.0f - 0.12f * std::exp(-(d * d) / (border * border)));
     }
     for (const Bit& bit : ball.bits)
@@ -402,17 +398,18 @@ Paint BallAt(const Scene& scene, size_t index, glm::vec2 p)
     const float r = glm::length(local);
     // Scooped cream: soft curls across the ball.
     const float curls = 0.035f * std::sin(local.x * 9.0f + local.y * 3.0f + std::sin(local.y * 7.0f) * 1.5f);
-    float shade = (0.6f + 0.48f * diffuse + curls) * crease * (1.0f - 0.2f * SmoothStep(0.75f, 1.05f, r));
+    float shade =
+        (0.6f + 0.48f * diffuse + curls) * crease * (1.0f - 0.2f * Engine::Maths::SmoothStep(0.75f, 1.05f, r));
     // The ball above sits in this one and shades its top.
     if (index + 1 < scene.balls.size())
     {
         const float gap = BallShape(scene.balls[index + 1], p);
-        shade *= 1.0f - 0.42f * (1.0f - SmoothStep(0.0f, 0.3f, gap));
+        shade *= 1.0f - 0.42f * (1.0f - Engine::Maths::SmoothStep(0.0f, 0.3f, gap));
     }
     if (scene.cherry && index + 1 == scene.balls.size())
     {
         const float gap = glm::length(p - scene.cherryCentre) / scene.cherryRadius - 1.0f;
-        shade *= 1.0f - 0.35f * (1.0f - SmoothStep(0.0f, 0.6f, gap));
+        shade *= 1.0f - 0.35f * (1.0f - Engine::Maths::SmoothStep(0.0f, 0.6f, gap));
     }
     paint.colour = colour * shade + Rgb(1.0f, 0.98f, 0.95f) * (0.28f * specular);
     paint.hit = true;
@@ -446,7 +443,7 @@ Paint SauceAt(const Scene& scene, glm::vec2 p)
         const float start = scene.sauceEdge + 0.07f * std::sin(drip.x * 6.0f + scene.sauceWave) - 0.05f;
         const float end = start + drip.length;
         const float y = std::clamp(local.y, start, end);
-        const float half = drip.width * 0.5f * (1.0f + 0.25f * SmoothStep(end - 0.15f, end, local.y));
+        const float half = drip.width * 0.5f * (1.0f + 0.25f * Engine::Maths::SmoothStep(end - 0.15f, end, local.y));
         const float inside = half - glm::length(glm::vec2(dx, local.y - y));
         thickness = std::max(thickness, inside);
     }
@@ -457,11 +454,11 @@ Paint SauceAt(const Scene& scene, glm::vec2 p)
     const glm::vec2 sphere = local / std::max(1.0f, glm::length(local));
     float specular = 0.0f;
     const float diffuse = SphereLight(sphere * 0.97f, &specular);
-    const float body = SmoothStep(0.0f, 0.05f, thickness);
+    const float body = Engine::Maths::SmoothStep(0.0f, 0.05f, thickness);
     const Rgb base = scene.sauces.front();
     paint.colour = base * (0.55f + 0.55f * diffuse) * (0.8f + 0.2f * body) +
                    Rgb(1.0f) * (0.6f * std::pow(specular, 2.0f) +
-                                0.12f * (1.0f - SmoothStep(0.0f, 0.02f, std::abs(thickness - 0.035f))));
+                                0.12f * (1.0f - Engine::Maths::SmoothStep(0.0f, 0.02f, std::abs(thickness - 0.035f))));
     paint.hit = true;
     // A second sauce is drizzled over the first in a zigzag.
     if (scene.sauces.size() > 1 && local.y < 0.2f)
@@ -581,7 +578,7 @@ Rgb BackgroundAt(const LevelDesign& level, glm::vec2 p, float width, float heigh
         {Hex("#DDF1FF"), Hex("#BFE3FB")},
     }};
     const auto& card = cards[level.seed % cards.size()];
-    Rgb colour = glm::mix(card.first, card.second, SmoothStep(0.0f, 1.0f, p.y / height));
+    Rgb colour = glm::mix(card.first, card.second, Engine::Maths::SmoothStep(0.0f, 1.0f, p.y / height));
     const glm::vec2 centre(width * 0.5f, height * 0.42f);
     const float glow = std::exp(-glm::dot(p - centre, p - centre) / (2.0f * 0.16f * width * width));
     colour = glm::mix(colour, Rgb(1.0f), 0.55f * glow);
@@ -590,7 +587,7 @@ Rgb BackgroundAt(const LevelDesign& level, glm::vec2 p, float width, float heigh
     const glm::vec2 cell(std::fmod(p.x + (std::fmod(row, 2.0f) == 0.0f ? 0.0f : spacing * 0.5f), spacing) -
                              spacing * 0.5f,
                          std::fmod(p.y, spacing) - spacing * 0.5f);
-    const float dot = SmoothStep(spacing * 0.12f, spacing * 0.1f, glm::length(cell));
+    const float dot = Engine::Maths::SmoothStep(spacing * 0.12f, spacing * 0.1f, glm::length(cell));
     return glm::mix(colour, Rgb(1.0f), 0.35f * dot);
 }
 

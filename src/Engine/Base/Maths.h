@@ -61,6 +61,12 @@ inline Vector2 Lerp(const Vector2& a, const Vector2& b, float t) { return a + (b
 inline Colour Lerp(const Colour& a, const Colour& b, float t) { return a + (b - a) * Clamp01(t); }
 // Where `value` lies between a and b, clamped to 0..1 (0 when a equals b).
 float InverseLerp(float a, float b, float value);
+// 0 below edge0, 1 above edge1, and the smooth cubic 3t^2 - 2t^3 between.
+inline float SmoothStep(float edge0, float edge1, float x)
+{
+    const float t = Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Moves `current` towards `target` by at most `maxDelta`, never past it.
 float MoveTowards(float current, float target, float maxDelta);

@@ -420,4 +420,19 @@ std::shared_ptr<Mesh> MeshBuilder::Quad(const QuadSettings& settings)
     return builder.Finish("Quad");
 }
 
+std::shared_ptr<Mesh> MeshBuilder::FromArrays(const std::string& name, std::vector<Vector3> positions,
+                                              std::vector<Vector3> normals, std::vector<Vector2> uvs,
+                                              std::vector<std::uint32_t> indices)
+{
+    auto mesh = std::make_shared<Mesh>(name);
+    const size_t count = positions.size();
+    mesh->SetVertices(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUvs(1, uvs);
+    mesh->SetUvs(0, std::move(uvs));
+    mesh->SetColours(std::vector<Colour>(count, Colour(1.0f)));
+    mesh->SetTriangles(std::move(indices));
+    return mesh;
+}
+
 } // namespace Engine

@@ -6,7 +6,10 @@
 
 #include "Engine/Render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Engine
 {
@@ -91,6 +94,10 @@ public:
     static std::shared_ptr<Mesh> Torus(const TorusSettings& settings = {});
     static std::shared_ptr<Mesh> RoundedBox(const RoundedBoxSettings& settings = {});
     static std::shared_ptr<Mesh> Quad(const QuadSettings& settings = {});
+    // A mesh of the caller's own making: white vertex colours, and the UVs in both channels.
+    static std::shared_ptr<Mesh> FromArrays(const std::string& name, std::vector<Vector3> positions,
+                                            std::vector<Vector3> normals, std::vector<Vector2> uvs,
+                                            std::vector<std::uint32_t> indices);
 };
 
 } // namespace Engine

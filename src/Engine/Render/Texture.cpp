@@ -101,6 +101,27 @@ std::shared_ptr<Texture> Texture::Load(const std::string& path, const TextureSet
     return LoadFromMemory(bytes, named);
 }
 
+std::shared_ptr<Texture> Texture::Paint(const TextureSettings& settings,
+                                        const std::function<Colour(float u, float v)>& shade)
+{
+    auto texture = std::make_shared<Texture>(settings);
+    const int width = texture->Width();
+    const int height = texture->Height();
+    std::vector<Colour> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+    {
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        for (int x = 0; x < width; ++x)
+        {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+            pixels[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width)] = shade(u, v);
+        }
+    }
+    texture->SetPixels(pixels);
+    texture->Apply();
+    return texture;
+}
+
 std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const std::uint8_t> bytes, const TextureSettings& settings)
 {
     const std::string name = settings.name.empty() ? std::string("(memory)") : settings.name;

@@ -8,6 +8,7 @@
 #include "Engine/Render/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -65,6 +66,9 @@ public:
     [[nodiscard]] static std::shared_ptr<Texture> Load(const std::string& path, const TextureSettings& settings = {});
     [[nodiscard]] static std::shared_ptr<Texture> LoadFromMemory(std::span<const std::uint8_t> bytes,
                                                                  const TextureSettings& settings = {});
+    // A texture drawn by a function of the pixel centres' coordinates (u across, v up, both 0..1), applied.
+    [[nodiscard]] static std::shared_ptr<Texture> Paint(const TextureSettings& settings,
+                                                        const std::function<Colour(float u, float v)>& shade);
     // Writes the CPU pixels as a PNG (what was last set, applied or not). False, with a log line, on failure.
     [[nodiscard]] bool WritePng(const std::string& path) const;
 
