@@ -1,5 +1,7 @@
 #include "Engine/Fluid/WorkerPool.h"
 
+#include "Engine/Platform/DeviceFacts.h"
+
 #include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,8 +48,9 @@ WorkerPool::~WorkerPool()
 
 int WorkerPool::AutomaticThreadCount()
 {
-    const int hardware = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(hardware - 1, 1, MAX_AUTOMATIC_THREADS);
+    // The processors this run may use, not the machine's: a run pinned to one core gets one thread, instead of
+    // workers that wait on each other for the same core.
+    return std::clamp(DeviceFacts::UsableProcessorCount() - 1, 1, MAX_AUTOMATIC_THREADS);
 }
 
 void WorkerPool::SetThreadCount(int threadCount)

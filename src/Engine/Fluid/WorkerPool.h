@@ -31,7 +31,8 @@ public:
     void SetThreadCount(int threadCount);
     int ThreadCount() const { return m_threadCount; }
 
-    // The threads a count of 0 stands for: the hardware's, less one for whoever else is busy, at most 8.
+    // The threads a count of 0 stands for: the processors this run may use, less one for whoever else is busy, at
+    // least 1 and at most 8.
     static int AutomaticThreadCount();
 
     // Number of chunks a loop over `count` items is cut into.

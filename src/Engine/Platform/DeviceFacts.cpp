@@ -2,10 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <ifaddrs.h>
@@ -135,6 +142,19 @@ void DeviceFacts::ClearOverrides()
     s_memoryOverride.store(-1);
     s_networkOverride.store(-1);
     s_androidOverride.store(-1);
+}
+
+int DeviceFacts::UsableProcessorCount()
+{
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+    {
+        return std::max(1, CPU_COUNT(&allowed));
+    }
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 } // namespace Engine
