@@ -796,8 +796,46 @@ std::shared_ptr<AnimationClip> WaveIn(const CustomerLook& look)
 
 // --- [SECTION] The grab ------------------------------------------------------------------------------------------
 
-// Reaches for the cone held out over the counter, closes the hand on it (the event), lifts it up beside the face
-// and admires it; ends holding it up.
+// Where the customer shows the cone off once it has it, from its place at the counter: a few steps back and a
+// little to its left. The toppings' view stays on through the reaction and the start of the walk-off; from here
+// it has the head and shoulders, with the cone held up beside the face, in its middle, below the level-complete
+// screen's banner and stars. (At the counter the face filled the frame and the stars sat over it.)
+const Vector3 SHOW_OFF_PLACE{1.9f, 0.0f, 6.5f};
+
+// Little steps backwards, facing the player, from where the mover is at `start` to `to` at `end`: each footfall
+// squashes the body a little, each stride lifts it, the legs swing and the hair lags.
+void StepBack(ClipDraft& d, float start, float end, const Vector3& to)
+{
+    const int steps = 3;
+    const float dt = (end - start) / static_cast<float>(steps);
+    d.Key(C::MoverX, start, d.At(C::MoverX, start));
+    d.Key(C::MoverZ, start, d.At(C::MoverZ, start));
+    d.Key(C::MoverX, end, to.x);
+    d.Key(C::MoverZ, end, to.z);
+    for (int i = 0; i <= steps; ++i)
+    {
+        const float t = start + dt * static_cast<float>(i);
+        const float side = i % 2 == 0 ? 1.0f : -1.0f;
+        const bool ends = i == 0 || i == steps;
+        Lift(d, t, 0.0f);
+        Squash(d, t, ends ? 0.0f : 0.05f);
+        Legs(d, t, 0.0f, 0.0f);
+        Hair(d, t, ends ? 0.0f : -3.0f);
+        if (i < steps)
+        {
+            const float mid = t + 0.5f * dt;
+            Lift(d, mid, 0.3f);
+            Squash(d, mid, -0.03f);
+            Legs(d, mid, side * 16.0f, -side * 16.0f);
+            Hair(d, mid, 3.0f, side * 2.0f);
+        }
+    }
+    Squash(d, end + 0.12f, -0.02f);
+    Squash(d, end + 0.26f, 0.0f);
+}
+
+// Reaches for the cone held out over the counter, closes the hand on it (the event), lifts it up beside the face,
+// steps back from the counter with it and admires it; ends holding it up there, where the reactions start.
 ClipDraft Grab(const CustomerLook& look, const ConeGrip& grip, float eventTime)
 {
     const float length = 2.6f;
@@ -874,13 +912,8 @@ ClipDraft Grab(const CustomerLook& look, const ConeGrip& grip, float eventTime)
     Head(d, letGo + 0.7f, {0.0f, -5.0f * HOLD_SIDE, -8.0f * HOLD_SIDE});
     Head(d, 2.2f, {0.0f, -3.0f * HOLD_SIDE, -6.0f * HOLD_SIDE});
     Head(d, length, {0.0f, 0.0f, 0.0f});
-    // A happy little bounce once it is in hand.
-    Squash(d, letGo + 0.3f, 0.07f);
-    Squash(d, letGo + 0.45f, -0.04f);
-    Squash(d, letGo + 0.62f, 0.0f);
-    Hair(d, letGo + 0.3f, -3.0f);
-    Hair(d, letGo + 0.5f, 3.0f);
-    Hair(d, letGo + 0.7f, 0.0f);
+    // Once it is in hand, a happy little bounce of steps back from the counter to show it off.
+    StepBack(d, letGo + 0.1f, letGo + 1.0f, SHOW_OFF_PLACE);
     return d;
 }
 
@@ -919,11 +952,12 @@ ClipDraft OneStar(const CustomerLook& look, const Snapshot& from)
     Torso(d, 1.1f, {-7.0f, 0.0f, -2.0f});
     Torso(d, 1.55f, {-3.0f, 0.0f, -1.0f});
     Torso(d, 1.95f, {-8.0f, 0.0f, -2.0f});
+    // The cone droops in front of the chest rather than out to the side, where it left the toppings' view.
     HoldCone(d, 0.5f);
-    HoldCone(d, 1.2f, {0.3f, -1.4f, 0.2f});
-    HoldCone(d, 2.3f, {0.3f, -1.6f, 0.2f});
+    HoldCone(d, 1.2f, {-0.1f, -0.8f, 0.2f});
+    HoldCone(d, 2.3f, {-0.1f, -1.0f, 0.2f});
     LeanCone(d, 0.5f, 0.0f, 0.0f);
-    LeanCone(d, 1.3f, 6.0f, 24.0f);
+    LeanCone(d, 1.3f, 6.0f, 12.0f);
     ArmRest(d, FREE, 0.5f);
     ArmAlong(d, FREE, 1.2f, {0.2f, -1.0f, 0.05f}, 1.05f);
     SetMouth(d, 1.55f, Mouth::Oh, 0.7f, 0.6f);
@@ -993,7 +1027,9 @@ ClipDraft ThreeStar(const CustomerLook& look, const Snapshot& from)
     SetMouth(d, 0.3f, Mouth::Grin, 1.1f, 1.15f);
     HappyEyes(d, 0.32f, true);
     EyesOpenBy(d, 0.35f, 1.0f);
-    const float landed = Hop(d, 0.12f, 3.4f, 0.5f, 0.16f);
+    // Tuned: a modest jump. The toppings' view looks at the customer from little above, and a higher one (or a
+    // deeper crouch, whose stretch lifts the head as much) put the face under the level-complete stars.
+    const float landed = Hop(d, 0.12f, 1.0f, 0.5f, 0.1f);
     Legs(d, 0.32f, 0.0f, 0.0f);
     Legs(d, 0.55f, 30.0f, -18.0f);
     Legs(d, 0.8f, 0.0f, 0.0f);
@@ -1017,7 +1053,7 @@ ClipDraft ThreeStar(const CustomerLook& look, const Snapshot& from)
     Head(d, 0.55f, {8.0f, 0.0f, 4.0f});
     Head(d, landed, {0.0f, 0.0f, 0.0f});
     // A second, smaller hop, and a wiggle: torso and head rock against each other.
-    const float second = Hop(d, landed, 1.3f, 0.3f, 0.1f);
+    const float second = Hop(d, landed, 0.5f, 0.3f, 0.07f);
     const float wiggle = second;
     for (int i = 0; i < 4; ++i)
     {
@@ -1126,7 +1162,7 @@ std::shared_ptr<AnimationClip> MakeWalkOff(const CustomerLook& look, const Snaps
     WalkSettings walk = off.walk;
     walk.start = go;
     walk.end = off.length;
-    walk.fromX = 0.0f;
+    walk.fromX = from[static_cast<size_t>(C::MoverX)];
     walk.toX = off.toX;
     walk.carryingCone = true;
     Walk(d, walk);

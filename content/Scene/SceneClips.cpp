@@ -88,7 +88,11 @@ RigPose ZoomedInPose()
 
 RigPose ToppingsPose()
 {
-    return Looking({Layout::CONE_STAND.x, 29.5f, -2.0f},
+    // Fifteen units from the cone, looking down at it by about 12 degrees: the cone stays large for the pouring,
+    // its top still in view. The view stays on from the hand-over to the walk-off, so it also frames the customer
+    // behind the counter: tuned so that a customer's head, a little higher than the cone and further away, stands
+    // below the level-complete stars. From higher up (32 degrees down, from 29.5) the head stood under them.
+    return Looking({Layout::CONE_STAND.x, 24.8f, -4.2f},
                    {Layout::CONE_STAND.x, Layout::CONE_STAND.y + 1.2f, Layout::CONE_STAND.z});
 }
 

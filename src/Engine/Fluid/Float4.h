@@ -1,5 +1,5 @@
 // Four floats worked on at once: the fluid solver's pair loops take four neighbours per round. SSE2 on x86 (the
-// baseline of every x86-64 build, so no flag is needed), four plain floats elsewhere. All but ReciprocalSqrt are
+// baseline of every x86-64 build, so no flag is needed), four plain floats elsewhere. All but the reciprocals are
 // exactly rounded, so the two paths differ only there.
 #pragma once
 
@@ -21,6 +21,8 @@ struct Float4
 {
     __m128 v;
 
+    static constexpr int WIDTH = 4;
+
     static Float4 Splat(float value) { return {_mm_set1_ps(value)}; }
     static Float4 Zero() { return {_mm_setzero_ps()}; }
     // base[i0], base[i1], base[i2], base[i3], lane 0 first.
@@ -28,9 +30,16 @@ struct Float4
     {
         return {_mm_set_ps(base[i3], base[i2], base[i1], base[i0])};
     }
+    // Lane 0 first.
+    static Float4 Set(float a, float b, float c, float d) { return {_mm_set_ps(d, c, b, a)}; }
     // Four consecutive floats, no alignment needed.
     static Float4 Load(const float* values) { return {_mm_loadu_ps(values)}; }
+    // Four consecutive floats at a 16-byte boundary.
+    static Float4 LoadAligned(const float* values) { return {_mm_load_ps(values)}; }
     void Store(float* values) const { _mm_storeu_ps(values, v); }
+    void StoreAligned(float* values) const { _mm_store_ps(values, v); }
+    // Rows to columns: afterwards a holds lane 0 of the four inputs, b lane 1, c lane 2 and d lane 3.
+    friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
 
     friend Float4 operator+(Float4 a, Float4 b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Float4 operator-(Float4 a, Float4 b) { return {_mm_sub_ps(a.v, b.v)}; }
@@ -51,6 +60,14 @@ struct Float4
         const __m128 e2a = _mm_mul_ps(_mm_mul_ps(estimate, estimate), a.v);
         return {_mm_mul_ps(half, _mm_sub_ps(_mm_set1_ps(3.0f), e2a))};
     }
+    // 1 / a to about 22 bits: the estimate instruction and one Newton step (the same caveat as ReciprocalSqrt).
+    friend Float4 Reciprocal(Float4 a)
+    {
+        const __m128 estimate = _mm_rcp_ps(a.v);
+        return {_mm_mul_ps(estimate, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(a.v, estimate)))};
+    }
+    // 1 / sqrt(a) to about 12 bits: the estimate instruction alone.
+    friend Float4 ReciprocalSqrtEstimate(Float4 a) { return {_mm_rsqrt_ps(a.v)}; }
     // All-ones lanes where a < b (or a <= b).
     friend Float4 Less(Float4 a, Float4 b) { return {_mm_cmplt_ps(a.v, b.v)}; }
     friend Float4 LessEqual(Float4 a, Float4 b) { return {_mm_cmple_ps(a.v, b.v)}; }
@@ -88,19 +105,32 @@ struct Float4
 {
     float v[4];
 
+    static constexpr int WIDTH = 4;
+
     static Float4 Splat(float value) { return {{value, value, value, value}}; }
     static Float4 Zero() { return Splat(0.0f); }
     static Float4 Gather(const float* base, std::uint32_t i0, std::uint32_t i1, std::uint32_t i2, std::uint32_t i3)
     {
         return {{base[i0], base[i1], base[i2], base[i3]}};
     }
+    static Float4 Set(float a, float b, float c, float d) { return {{a, b, c, d}}; }
     static Float4 Load(const float* values) { return {{values[0], values[1], values[2], values[3]}}; }
+    static Float4 LoadAligned(const float* values) { return Load(values); }
     void Store(float* values) const
     {
         for (int i = 0; i < 4; ++i)
         {
             values[i] = v[i];
         }
+    }
+    void StoreAligned(float* values) const { Store(values); }
+    friend void Transpose(Float4& a, Float4& b, Float4& c, Float4& d)
+    {
+        const Float4 ra = a, rb = b, rc = c, rd = d;
+        a = {{ra.v[0], rb.v[0], rc.v[0], rd.v[0]}};
+        b = {{ra.v[1], rb.v[1], rc.v[1], rd.v[1]}};
+        c = {{ra.v[2], rb.v[2], rc.v[2], rd.v[2]}};
+        d = {{ra.v[3], rb.v[3], rc.v[3], rd.v[3]}};
     }
 
     template <typename Op>
@@ -123,6 +153,8 @@ struct Float4
     {
         return {{1.0f / std::sqrt(a.v[0]), 1.0f / std::sqrt(a.v[1]), 1.0f / std::sqrt(a.v[2]), 1.0f / std::sqrt(a.v[3])}};
     }
+    friend Float4 ReciprocalSqrtEstimate(Float4 a) { return ReciprocalSqrt(a); }
+    friend Float4 Reciprocal(Float4 a) { return {{1.0f / a.v[0], 1.0f / a.v[1], 1.0f / a.v[2], 1.0f / a.v[3]}}; }
     // A lane that is "true" holds 1 here; Select and Keep read it.
     friend Float4 Less(Float4 a, Float4 b) { return Map(a, b, [](float x, float y) { return x < y ? 1.0f : 0.0f; }); }
     friend Float4 LessEqual(Float4 a, Float4 b)

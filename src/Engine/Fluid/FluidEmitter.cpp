@@ -198,6 +198,8 @@ int FluidEmitter::TakeFreeIndex()
 int FluidEmitter::AddParticles(std::span<const Vector3> positions, const Vector3& velocity)
 {
     SCOOPS_ASSERT(m_solver != nullptr, "an emitter adds particles only once it has been created in its scene");
+    const auto room = std::min(positions.size(), m_freeIndices.size());
+    m_solver->ReserveParticles(m_solver->ParticleCount() + static_cast<int>(room));
     int added = 0;
     for (const Vector3& position : positions)
     {

@@ -2,6 +2,7 @@
 
 #include "Engine/Base/Assert.h"
 #include "Engine/Fluid/FluidEmitter.h"
+#include "Engine/Fluid/FluidPairSums.h"
 #include "Engine/Fluid/PhysicsSolids.h"
 #include "Engine/Physics/PhysicsWorld.h"
 
@@ -12,7 +13,7 @@
 // Index
 // [SECTION] Set-up: settings, kernel calibration, emitters and particles
 // [SECTION] The step: emitters, prediction, sorting, iterations, velocities
-// [SECTION] Solids: shapes, near pairs, collision projection
+// [SECTION] Solids: shapes, bounds, near pairs
 // [SECTION] The pair loops: density constraint, position correction, normals, viscosity and cohesion
 // [SECTION] Contacts and the collision event
 
@@ -23,47 +24,8 @@ namespace
 {
 
 constexpr int CHUNK = NeighbourGrid::CHUNK;
-
-// Four neighbour indices for one round of a pair loop, from list entry k on; past the end of the list the lanes
-// hold the particle itself and are masked off. The indices stay in registers: each gather of a round reuses them.
-struct NeighbourRound
-{
-    std::uint32_t i0, i1, i2, i3;
-    Float4 use;
-
-    NeighbourRound(const NeighbourGrid::List& list, int k, std::uint32_t self)
-    {
-        const int remaining = list.count - k;
-        if (remaining >= 4)
-        {
-            if (list.offsets != nullptr)
-            {
-                const std::int16_t* offsets = list.offsets + k;
-                const int base = static_cast<int>(self);
-                i0 = static_cast<std::uint32_t>(base + offsets[0]);
-                i1 = static_cast<std::uint32_t>(base + offsets[1]);
-                i2 = static_cast<std::uint32_t>(base + offsets[2]);
-                i3 = static_cast<std::uint32_t>(base + offsets[3]);
-            }
-            else
-            {
-                i0 = list.indices[k];
-                i1 = list.indices[k + 1];
-                i2 = list.indices[k + 2];
-                i3 = list.indices[k + 3];
-            }
-            use = Float4::FirstLanes(4);
-            return;
-        }
-        i0 = list(self, k);
-        i1 = remaining > 1 ? list(self, k + 1) : self;
-        i2 = remaining > 2 ? list(self, k + 2) : self;
-        i3 = self;
-        use = Float4::FirstLanes(remaining);
-    }
-
-    Float4 Gather(const float* base) const { return Float4::Gather(base, i0, i1, i2, i3); }
-};
+// Chunks of the loops that touch each particle alone (no neighbours): plain streaming, so larger.
+constexpr int LINEAR_CHUNK = CHUNK * 8;
 
 float Length(const Vector3& v)
 {
@@ -243,9 +205,10 @@ ParticleActor FluidSolver::ActorOf(int particle) const
 std::size_t FluidSolver::MemoryBytes() const
 {
     std::size_t bytes = m_particles.Bytes() + m_grid.Bytes();
-    for (const auto& pairs : m_solidPairs)
+    for (const ChunkSolids& chunk : m_chunkSolids)
     {
-        bytes += pairs.capacity() * sizeof(SolidPair);
+        bytes += sizeof(ChunkSolids) + chunk.pairs.capacity() * sizeof(SolidPair) +
+                 chunk.boundary.capacity() * sizeof(BoundaryGradient) + chunk.near.capacity() * sizeof(std::uint32_t);
     }
     bytes += m_contacts.capacity() * sizeof(FluidContact);
     for (const FluidEmitter* emitter : m_emitters)
@@ -306,6 +269,10 @@ void FluidSolver::UpdateEmitters(float seconds)
     }
 }
 
+// The buffers of a step: the positions at its start stay in Positions() until the velocities are written; the
+// velocity arrays hold the predicted positions (the neighbour search reads them there); the iterations go from
+// packed buffer A to B (density pass: B = positions and multiplier changes) and back (correction: A = corrected
+// positions), so the step's result ends in A.
 void FluidSolver::Simulate(float seconds)
 {
     const int count = m_particles.Count();
@@ -313,20 +280,16 @@ void FluidSolver::Simulate(float seconds)
     m_particles.PrepareStep(cohesive);
 
     Vec3Array& start = m_particles.Positions();
-    Vec3Array& velocity = m_particles.Velocities();
-    Vec3Array& predicted = m_particles.Free();
-    const int startIndex = m_particles.BufferIndex(start);
-    int current = m_particles.BufferIndex(predicted);
-    int spare = m_particles.BufferIndex(velocity);
+    Vec3Array& predicted = m_particles.Velocities();
 
     // Prediction: gravity, the speed limit, and where each particle would go unhindered.
     const Vector3 dv = m_settings.gravity * seconds;
     const float maxSpeed = m_settings.maxSpeed;
-    m_pool.For(count, CHUNK * 4, [&](int begin, int end, int) {
+    m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int) {
         for (int i = begin; i < end; ++i)
         {
             const auto s = static_cast<std::size_t>(i);
-            Vector3 v = velocity.Get(s) + dv;
+            Vector3 v = predicted.Get(s) + dv;
             const float speed = Length(v);
             if (speed > maxSpeed)
             {
@@ -342,16 +305,19 @@ void FluidSolver::Simulate(float seconds)
 
     // Sorting by cell once per step: everything after it walks memory in grid order.
     m_grid.Sort(predicted, count, m_kernel.h, m_pool);
-    m_particles.Reorder(m_grid.Order(), predicted);
-    for (int i = 0; i < count; ++i)
-    {
-        const auto s = static_cast<std::size_t>(i);
-        FluidEmitter* owner = m_emitters[m_particles.EmitterSlots()[s]];
-        if (owner != nullptr)
+    m_particles.Reorder(m_grid.Order(), m_pool);
+    const std::vector<std::uint16_t>& slots = m_particles.EmitterSlots();
+    const std::vector<std::uint32_t>& indices = m_particles.IndicesInEmitter();
+    m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int) {
+        for (int i = begin; i < end; ++i)
         {
-            owner->m_solverIndex[m_particles.IndicesInEmitter()[s]] = i;
+            FluidEmitter* owner = m_emitters[slots[static_cast<std::size_t>(i)]];
+            if (owner != nullptr)
+            {
+                owner->m_solverIndex[indices[static_cast<std::size_t>(i)]] = i;
+            }
         }
-    }
+    });
     m_grid.BuildLists(predicted, count, m_pool);
 
     const float margin = m_kernel.h;
@@ -360,33 +326,37 @@ void FluidSolver::Simulate(float seconds)
 
     // Each step starts from (a share of) the last step's pressure, applied in one pass before the iterations: a
     // resting pool then needs the iterations only for what changed, not to build its pressure up from nothing
-    // every step. (Folding this pass into the last step's velocity update instead made resting water jitter.)
-    bool anyPressure = false;
-    for (float& lambda : m_particles.Lambdas())
+    // every step. (Folding this pass into the last step's velocity update instead made resting water jitter, and
+    // folding it into the first iteration flung sauce off its ball.)
+    std::vector<Packed>& a = m_particles.PackedA();
+    std::vector<Packed>& b = m_particles.PackedB();
+    float* lambda = m_particles.Lambdas().data();
+    const float warmStart = m_settings.warmStart;
+    m_chunkPressure.assign(static_cast<std::size_t>(WorkerPool::ChunkCount(count, LINEAR_CHUNK)), 0);
+    m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int chunk) {
+        bool any = false;
+        for (int i = begin; i < end; ++i)
+        {
+            const auto s = static_cast<std::size_t>(i);
+            lambda[s] *= warmStart;
+            any = any || lambda[s] != 0.0f;
+            a[s] = {predicted.x[s], predicted.y[s], predicted.z[s], 0.0f};
+            b[s] = {predicted.x[s], predicted.y[s], predicted.z[s], lambda[s]};
+        }
+        m_chunkPressure[static_cast<std::size_t>(chunk)] = any ? 1 : 0;
+    });
+    if (std::find(m_chunkPressure.begin(), m_chunkPressure.end(), 1) != m_chunkPressure.end())
     {
-        lambda *= m_settings.warmStart;
-        anyPressure = anyPressure || lambda != 0.0f;
-    }
-    if (anyPressure)
-    {
-        Correct(m_particles.Buffer(current), m_particles.Buffer(spare), m_particles.Buffer(startIndex),
-                m_particles.Lambdas().data(), false, seconds);
-        std::swap(current, spare);
+        Correct(b, a, false, false, seconds);
     }
     for (int iteration = 0; iteration < m_settings.iterations; ++iteration)
     {
         const bool last = iteration + 1 == m_settings.iterations;
-        SolveDensity(m_particles.Buffer(current), last);
-        Correct(m_particles.Buffer(current), m_particles.Buffer(spare), m_particles.Buffer(startIndex),
-                m_particles.LambdaChanges().data(), last, seconds);
-        std::swap(current, spare);
+        SolveDensity(last);
+        Correct(b, a, true, last, seconds);
     }
-    if (cohesive)
-    {
-        ComputeNormals(m_particles.Buffer(current));
-    }
-    UpdateVelocities(m_particles.Buffer(startIndex), m_particles.Buffer(current), m_particles.Buffer(spare), seconds);
-    m_particles.SetRoles(current, spare);
+    PrepareVelocities(cohesive, seconds);
+    UpdateVelocities(cohesive, seconds);
 
     m_statistics.neighbourPairs = m_grid.DirectedPairs() / 2;
     double errorSum = 0.0;
@@ -532,25 +502,51 @@ void FluidSolver::FindSolidPairs(const Vec3Array& predicted, float margin)
 {
     const int count = m_particles.Count();
     const auto chunks = static_cast<std::size_t>(WorkerPool::ChunkCount(count, CHUNK));
-    if (m_solidPairs.size() < chunks)
+    if (m_chunkSolids.size() < chunks)
     {
-        m_solidPairs.resize(chunks);
+        m_chunkSolids.resize(chunks);
     }
     // Near enough to matter this step: the kernel's reach plus the particle, plus a radius of slack for the
     // corrections of the iterations.
     const float reach = margin + m_settings.particleRadius;
     const float keep = reach + m_settings.particleRadius;
     m_pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
-        std::vector<SolidPair>& pairs = m_solidPairs[static_cast<std::size_t>(chunk)];
+        std::vector<SolidPair>& pairs = m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
+        std::vector<std::uint32_t>& near = m_chunkSolids[static_cast<std::size_t>(chunk)].near;
         pairs.clear();
+        near.clear();
         if (m_solids.empty())
+        {
+            return;
+        }
+        // Broad phase: the solids whose bounds reach the chunk's (sorted particles make compact chunks), so that
+        // particles far from every solid cost one pass over their chunk.
+        Vector3 low(std::numeric_limits<float>::max());
+        Vector3 high(-std::numeric_limits<float>::max());
+        for (int i = begin; i < end; ++i)
+        {
+            const Vector3 p = predicted.Get(static_cast<std::size_t>(i));
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        low -= Vector3(reach);
+        high += Vector3(reach);
+        for (std::size_t k = 0; k < m_solids.size(); ++k)
+        {
+            const Solid& solid = m_solids[k];
+            if (glm::all(glm::lessThanEqual(solid.boundsMin, high)) && glm::all(glm::lessThanEqual(low, solid.boundsMax)))
+            {
+                near.push_back(static_cast<std::uint32_t>(k));
+            }
+        }
+        if (near.empty())
         {
             return;
         }
         for (int i = begin; i < end; ++i)
         {
             const Vector3 p = predicted.Get(static_cast<std::size_t>(i));
-            for (std::size_t k = 0; k < m_solids.size(); ++k)
+            for (const std::uint32_t k : near)
             {
                 const Solid& solid = m_solids[k];
                 if (p.x >= solid.boundsMin.x - reach && p.x <= solid.boundsMax.x + reach &&
@@ -561,7 +557,7 @@ void FluidSolver::FindSolidPairs(const Vec3Array& predicted, float margin)
                     const float distance = SolidDistance(solid, glm::conjugate(solid.rotation), p, normal);
                     if (distance < keep)
                     {
-                        pairs.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(k), distance, normal});
+                        pairs.push_back({static_cast<std::uint32_t>(i), k, distance, normal});
                     }
                 }
             }
@@ -621,15 +617,6 @@ float FluidSolver::BoundaryDensity(const Vector3& p, const SolidPair* pairs, std
     return total;
 }
 
-void FluidSolver::MeasurePairs(const Vector3& p, SolidPair* pairs, std::size_t pairCount) const
-{
-    for (std::size_t k = 0; k < pairCount; ++k)
-    {
-        const Solid& solid = m_solids[pairs[k].solid];
-        pairs[k].distance = SolidDistance(solid, glm::conjugate(solid.rotation), p, pairs[k].normal);
-    }
-}
-
 // The solid pairs of particle i: pairs of a chunk are in particle order, and the loops walk them with a cursor.
 std::size_t FluidSolver::PairsOf(int i, const std::vector<SolidPair>* pairs, std::size_t& cursor) const
 {
@@ -645,18 +632,28 @@ std::size_t FluidSolver::PairsOf(int i, const std::vector<SolidPair>* pairs, std
     return cursor - first;
 }
 
-void FluidSolver::SolveDensity(const Vec3Array& predicted, bool lastIteration)
+PairSums::Kernel FluidSolver::SumKernel() const
+{
+    return {.h = m_kernel.h,
+            .hSquared = m_kernel.hSquared,
+            .gradientScale = m_kernel.gradientScale,
+            .cohesionScale = m_kernel.cohesionScale,
+            .cohesionOffset = m_kernel.cohesionOffset};
+}
+
+void FluidSolver::SolveDensity(bool lastIteration)
 {
     const int count = m_particles.Count();
-    const float* px = predicted.x.data();
-    const float* py = predicted.y.data();
-    const float* pz = predicted.z.data();
+    const Packed* from = m_particles.PackedA().data();
+    Packed* to = m_particles.PackedB().data();
     float* lambda = m_particles.Lambdas().data();
-    float* change = m_particles.LambdaChanges().data();
     float* density = m_particles.Densities().data();
-    const float volume = m_particleVolume;
+    // The sums leave out the poly6 scale, and count h^6 for each padding entry of a list.
+    const float sumScale = m_particleVolume * m_kernel.valueScale;
+    const float padding = m_kernel.hSquared * m_kernel.hSquared * m_kernel.hSquared;
     const float self = m_selfDensity;
     const float inverseDenominator = m_inverseDenominator;
+    const PairSums::Kernel kernel = SumKernel();
     const auto chunks = static_cast<std::size_t>(WorkerPool::ChunkCount(count, CHUNK));
     if (lastIteration)
     {
@@ -670,38 +667,34 @@ void FluidSolver::SolveDensity(const Vec3Array& predicted, bool lastIteration)
     const Vector3 innerHigh = m_settings.containerMax - Vector3(boundaryReach);
 
     m_pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
+        float sums[CHUNK];
+        PairSums::Density(m_grid, from, begin, end, kernel, sums);
+
         double errorSum = 0.0;
         float errorMax = 0.0f;
-        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_solidPairs[static_cast<std::size_t>(chunk)];
+        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
+        std::vector<BoundaryGradient>& gradients = m_chunkSolids[static_cast<std::size_t>(chunk)].boundary;
+        gradients.clear();
         std::size_t cursor = 0;
         for (int i = begin; i < end; ++i)
         {
             const auto si = static_cast<std::size_t>(i);
-            const Float4 xi = Float4::Splat(px[si]), yi = Float4::Splat(py[si]), zi = Float4::Splat(pz[si]);
-            Float4 sumW = Float4::Zero();
+            const Packed own = from[si];
             const NeighbourGrid::List list = m_grid.Neighbours(i);
-            for (int k = 0; k < list.count; k += 4)
-            {
-                const NeighbourRound round(list, k, static_cast<std::uint32_t>(i));
-                const Float4 dx = xi - round.Gather(px);
-                const Float4 dy = yi - round.Gather(py);
-                const Float4 dz = zi - round.Gather(pz);
-                sumW += m_kernel.Value(dx * dx + dy * dy + dz * dz, round.use);
-            }
-            float rho = self + volume * Sum(sumW);
+            float rho = self + sumScale * (sums[i - begin] - static_cast<float>(list.padded - list.count) * padding);
             if (boundaries)
             {
                 const std::size_t first = cursor;
                 const std::size_t pairCount = PairsOf(i, pairs, cursor);
-                const Vector3 p(px[si], py[si], pz[si]);
+                const Vector3 p(own.x, own.y, own.z);
                 const bool nearWall = boundaryReach > 0.0f && (glm::any(glm::lessThan(p, innerLow)) ||
                                                                 glm::any(glm::greaterThan(p, innerHigh)));
                 if (pairCount > 0 || nearWall)
                 {
-                    SolidPair* own = pairs != nullptr ? pairs->data() + first : nullptr;
-                    MeasurePairs(p, own, pairCount);
-                    Vector3 unused;
-                    rho += BoundaryDensity(p, own, pairCount, unused);
+                    BoundaryGradient& entry = gradients.emplace_back();
+                    entry.particle = static_cast<std::uint32_t>(i);
+                    rho += BoundaryDensity(p, pairs != nullptr ? pairs->data() + first : nullptr, pairCount,
+                                           entry.gradient);
                 }
             }
             const float c = rho - 1.0f;
@@ -710,7 +703,7 @@ void FluidSolver::SolveDensity(const Vec3Array& predicted, bool lastIteration)
             // pushes apart. A particle short of neighbours (at the free surface) is not pulled inwards, which
             // would clump the surface; cohesion is a force of its own.
             const float total = std::min(lambda[si] - c * inverseDenominator, 0.0f);
-            change[si] = total - lambda[si];
+            to[si] = {own.x, own.y, own.z, total - lambda[si]};
             lambda[si] = total;
             if (lastIteration && c > 0.0f)
             {
@@ -726,13 +719,12 @@ void FluidSolver::SolveDensity(const Vec3Array& predicted, bool lastIteration)
     });
 }
 
-void FluidSolver::Correct(const Vec3Array& from, Vec3Array& to, const Vec3Array& start, const float* lambda,
+void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Packed>& toBuffer, bool storedBoundary,
                           bool lastIteration, float seconds)
 {
-    const int count = m_particles.Count();
-    const float* px = from.x.data();
-    const float* py = from.y.data();
-    const float* pz = from.z.data();
+    const Packed* from = fromBuffer.data();
+    Packed* to = toBuffer.data();
+    const Vec3Array& start = m_particles.Positions();
     const float scale = m_particleVolume * m_settings.overRelaxation;
     const float radius = m_settings.particleRadius;
     const bool contain = m_settings.useContainer;
@@ -742,40 +734,45 @@ void FluidSolver::Correct(const Vec3Array& from, Vec3Array& to, const Vec3Array&
     const float boundaryReach = contain ? m_kernel.h : 0.0f;
     const Vector3 innerLow = m_settings.containerMin + Vector3(boundaryReach);
     const Vector3 innerHigh = m_settings.containerMax - Vector3(boundaryReach);
+    const PairSums::Kernel kernel = SumKernel();
 
-    m_pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
-        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_solidPairs[static_cast<std::size_t>(chunk)];
+    m_pool.For(m_particles.Count(), CHUNK, [&](int begin, int end, int chunk) {
+        Vector3 sums[CHUNK];
+        PairSums::Correct(m_grid, from, begin, end, kernel, sums);
+
+        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
+        const std::vector<BoundaryGradient>& gradients = m_chunkSolids[static_cast<std::size_t>(chunk)].boundary;
         std::size_t pair = 0;
+        std::size_t gradient = 0;
         for (int i = begin; i < end; ++i)
         {
             const auto si = static_cast<std::size_t>(i);
-            const Float4 xi = Float4::Splat(px[si]), yi = Float4::Splat(py[si]), zi = Float4::Splat(pz[si]);
-            const Float4 li = Float4::Splat(lambda[si]);
-            Float4 cx = Float4::Zero(), cy = Float4::Zero(), cz = Float4::Zero();
-            const NeighbourGrid::List list = m_grid.Neighbours(i);
-            for (int k = 0; k < list.count; k += 4)
-            {
-                const NeighbourRound round(list, k, static_cast<std::uint32_t>(i));
-                const Float4 dx = xi - round.Gather(px);
-                const Float4 dy = yi - round.Gather(py);
-                const Float4 dz = zi - round.Gather(pz);
-                const Float4 g = m_kernel.Gradient(dx * dx + dy * dy + dz * dz, round.use);
-                const Float4 f = g * (li + round.Gather(lambda));
-                cx += f * dx;
-                cy += f * dy;
-                cz += f * dz;
-            }
-            const Vector3 from3(px[si], py[si], pz[si]);
-            Vector3 p = from3 + scale * Vector3(Sum(cx), Sum(cy), Sum(cz));
+            const Packed own = from[si];
+            const Vector3 from3(own.x, own.y, own.z);
+            Vector3 p = from3 + scale * sums[i - begin];
             const std::size_t first = pair;
             const std::size_t pairCount = PairsOf(i, pairs, pair);
-            if (lambda[si] != 0.0f && (pairCount > 0 || (contain && (glm::any(glm::lessThan(from3, innerLow)) ||
-                                                                      glm::any(glm::greaterThan(from3, innerHigh))))))
+            if (own.w != 0.0f && (pairCount > 0 || (contain && (glm::any(glm::lessThan(from3, innerLow)) ||
+                                                                 glm::any(glm::greaterThan(from3, innerHigh))))))
             {
-                Vector3 gradient;
-                BoundaryDensity(from3, pairs != nullptr ? pairs->data() + first : nullptr, pairCount, gradient);
+                Vector3 push(0.0f);
+                if (storedBoundary)
+                {
+                    while (gradient < gradients.size() && gradients[gradient].particle < static_cast<std::uint32_t>(i))
+                    {
+                        ++gradient;
+                    }
+                    if (gradient < gradients.size() && gradients[gradient].particle == static_cast<std::uint32_t>(i))
+                    {
+                        push = gradients[gradient].gradient;
+                    }
+                }
+                else
+                {
+                    BoundaryDensity(from3, pairs != nullptr ? pairs->data() + first : nullptr, pairCount, push);
+                }
                 // Walls have no constraint of their own, so only this particle's multiplier pushes it off them.
-                p += (m_settings.overRelaxation * lambda[si]) * gradient;
+                p += (m_settings.overRelaxation * own.w) * push;
             }
             if (contain)
             {
@@ -789,14 +786,13 @@ void FluidSolver::Correct(const Vec3Array& from, Vec3Array& to, const Vec3Array&
                 {
                     continue;
                 }
-                // The distance measured at the start of the iteration, carried along the normal.
+                // The distance last measured or carried, carried on along the normal to where the particle is
+                // now (pushed out of the solids before this one included).
                 const Vector3& normal = near.normal;
                 const float distance = near.distance + glm::dot(normal, p - from3);
-                near.distance = distance;
                 if (distance < radius)
                 {
                     p += normal * (radius - distance);
-                    near.distance = radius;
                     if (friction > 0.0f)
                     {
                         // Sliding along the solid, relative to its own motion, is partly taken back.
@@ -810,58 +806,67 @@ void FluidSolver::Correct(const Vec3Array& from, Vec3Array& to, const Vec3Array&
             {
                 p = start.Get(si);
             }
-            to.Set(si, p);
+            // The distances are carried once over the particle's whole move, once it is known: they live through
+            // all the iterations of the step, and a share of a move left out of them (a push out of another solid,
+            // the friction, the fall-back above) would stay in them until the next step measures them again.
+            for (std::size_t k = first; k < first + pairCount; ++k)
+            {
+                SolidPair& near = (*pairs)[k];
+                near.distance += glm::dot(near.normal, p - from3);
+            }
+            to[si] = {p.x, p.y, p.z, 0.0f};
         }
     });
 }
 
-void FluidSolver::ComputeNormals(const Vec3Array& predicted)
+void FluidSolver::PrepareVelocities(bool cohesive, float seconds)
 {
     const int count = m_particles.Count();
-    const float* px = predicted.x.data();
-    const float* py = predicted.y.data();
-    const float* pz = predicted.z.data();
-    Vec3Array& normals = m_particles.Normals();
-    const float scale = m_kernel.h * m_particleVolume;
+    const Packed* positions = m_particles.PackedA().data();
+    Packed* velocities = m_particles.PackedB().data();
+    Packed* normals = m_particles.PackedNormals().data();
+    const Vec3Array& start = m_particles.Positions();
+    const float* density = m_particles.Densities().data();
+    const float inverseStep = 1.0f / seconds;
+    const auto velocity = [&](std::size_t s) {
+        const Packed& p = positions[s];
+        velocities[s] = {(p.x - start.x[s]) * inverseStep, (p.y - start.y[s]) * inverseStep,
+                         (p.z - start.z[s]) * inverseStep, density[s]};
+    };
+    if (!cohesive)
+    {
+        m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int) {
+            for (int i = begin; i < end; ++i)
+            {
+                velocity(static_cast<std::size_t>(i));
+            }
+        });
+        return;
+    }
+    const float scale = -m_kernel.h * m_particleVolume;
+    const PairSums::Kernel kernel = SumKernel();
     m_pool.For(count, CHUNK, [&](int begin, int end, int) {
+        Vector3 sums[CHUNK];
+        PairSums::Normals(m_grid, positions, begin, end, kernel, sums);
         for (int i = begin; i < end; ++i)
         {
-            const auto si = static_cast<std::size_t>(i);
-            const Float4 xi = Float4::Splat(px[si]), yi = Float4::Splat(py[si]), zi = Float4::Splat(pz[si]);
-            Float4 nx = Float4::Zero(), ny = Float4::Zero(), nz = Float4::Zero();
-            const NeighbourGrid::List list = m_grid.Neighbours(i);
-            for (int k = 0; k < list.count; k += 4)
-            {
-                const NeighbourRound round(list, k, static_cast<std::uint32_t>(i));
-                const Float4 dx = xi - round.Gather(px);
-                const Float4 dy = yi - round.Gather(py);
-                const Float4 dz = zi - round.Gather(pz);
-                const Float4 g = m_kernel.Gradient(dx * dx + dy * dy + dz * dz, round.use);
-                nx += g * dx;
-                ny += g * dy;
-                nz += g * dz;
-            }
             // Points out of the fluid at its surface, about unit length there; near zero deep inside.
-            normals.Set(si, Vector3(-scale * Sum(nx), -scale * Sum(ny), -scale * Sum(nz)));
+            const Vector3 n = scale * sums[i - begin];
+            normals[i] = {n.x, n.y, n.z, 0.0f};
+            velocity(static_cast<std::size_t>(i));
         }
     });
 }
 
-void FluidSolver::UpdateVelocities(const Vec3Array& start, const Vec3Array& predicted, Vec3Array& velocities,
-                                   float seconds)
+void FluidSolver::UpdateVelocities(bool cohesive, float seconds)
 {
-    const int count = m_particles.Count();
-    const float* px = predicted.x.data();
-    const float* py = predicted.y.data();
-    const float* pz = predicted.z.data();
-    const float* sx = start.x.data();
-    const float* sy = start.y.data();
-    const float* sz = start.z.data();
-    const float* density = m_particles.Densities().data();
-    const Vec3Array& normals = m_particles.Normals();
-    const bool cohesive = m_settings.cohesion > 0.0f || m_settings.surfaceTension > 0.0f;
-    const float inverseStep = 1.0f / seconds;
-    const float viscosity = m_settings.viscosity * m_particleVolume;
+    const Packed* positions = m_particles.PackedA().data();
+    const Packed* velocityOf = m_particles.PackedB().data();
+    const Packed* normals = cohesive ? m_particles.PackedNormals().data() : nullptr;
+    Vec3Array& outPositions = m_particles.Positions();
+    Vec3Array& outVelocities = m_particles.Velocities();
+    // The sums leave out the poly6 scale.
+    const float viscosity = m_settings.viscosity * m_particleVolume * m_kernel.valueScale;
     // The cohesion spline peaks at 1 / (2 pi h^3); scaled so that `cohesion` is about the pull, in m/s², on a
     // particle at the surface of a resting fluid.
     const float cohesion = m_settings.cohesion * 2.0f * Maths::PI * m_particleVolume;
@@ -870,50 +875,23 @@ void FluidSolver::UpdateVelocities(const Vec3Array& start, const Vec3Array& pred
     const float reach = m_kernel.h;
     const float radius = m_settings.particleRadius;
     const float maxSpeed = m_settings.maxSpeed;
+    const PairSums::Kernel kernel = SumKernel();
 
-    m_pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
+    m_pool.For(m_particles.Count(), CHUNK, [&](int begin, int end, int chunk) {
+        PairSums::VelocityTerms sums[CHUNK];
+        PairSums::Velocity(m_grid, positions, velocityOf, normals, begin, end, kernel, cohesion, tension, sums);
+
         const std::vector<SolidPair>* pairs =
-            m_solids.empty() ? nullptr : &m_solidPairs[static_cast<std::size_t>(chunk)];
+            m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
         std::size_t pair = 0;
         for (int i = begin; i < end; ++i)
         {
             const auto si = static_cast<std::size_t>(i);
-            const Vector3 vi((px[si] - sx[si]) * inverseStep, (py[si] - sy[si]) * inverseStep,
-                             (pz[si] - sz[si]) * inverseStep);
-            const Float4 xi = Float4::Splat(px[si]), yi = Float4::Splat(py[si]), zi = Float4::Splat(pz[si]);
-            const Float4 vxi = Float4::Splat(vi.x), vyi = Float4::Splat(vi.y), vzi = Float4::Splat(vi.z);
-            const Float4 step = Float4::Splat(inverseStep);
-            Float4 ax = Float4::Zero(), ay = Float4::Zero(), az = Float4::Zero(); // viscosity
-            Float4 fx = Float4::Zero(), fy = Float4::Zero(), fz = Float4::Zero(); // cohesion and tension
-            const NeighbourGrid::List list = m_grid.Neighbours(i);
-            for (int k = 0; k < list.count; k += 4)
-            {
-                const NeighbourRound round(list, k, static_cast<std::uint32_t>(i));
-                const Float4 pxj = round.Gather(px);
-                const Float4 pyj = round.Gather(py);
-                const Float4 pzj = round.Gather(pz);
-                const Float4 dx = xi - pxj, dy = yi - pyj, dz = zi - pzj;
-                const Float4 r2 = dx * dx + dy * dy + dz * dz;
-                const Float4 w = m_kernel.Value(r2, round.use);
-                ax += w * ((pxj - round.Gather(sx)) * step - vxi);
-                ay += w * ((pyj - round.Gather(sy)) * step - vyi);
-                az += w * ((pzj - round.Gather(sz)) * step - vzi);
-                if (cohesive)
-                {
-                    // Akinci-style: pairs attract by the cohesion spline, and the surface is pulled flat by the
-                    // difference of normals; both are boosted where neighbours are few (K).
-                    const Float4 k2 = Float4::Splat(2.0f) /
-                                      (Float4::Splat(density[si]) + round.Gather(density));
-                    const Float4 pull = k2 * Float4::Splat(cohesion) * m_kernel.CohesionOverDistance(r2, round.use);
-                    const Float4 flat = Keep(And(round.use, Less(r2, Float4::Splat(m_kernel.hSquared))),
-                                             k2 * Float4::Splat(tension));
-                    fx += pull * dx + flat * (Float4::Splat(normals.x[si]) - round.Gather(normals.x.data()));
-                    fy += pull * dy + flat * (Float4::Splat(normals.y[si]) - round.Gather(normals.y.data()));
-                    fz += pull * dz + flat * (Float4::Splat(normals.z[si]) - round.Gather(normals.z.data()));
-                }
-            }
-            Vector3 v = vi + viscosity * Vector3(Sum(ax), Sum(ay), Sum(az)) -
-                        seconds * Vector3(Sum(fx), Sum(fy), Sum(fz));
+            const Packed own = positions[si];
+            const Packed ownVelocity = velocityOf[si];
+            const PairSums::VelocityTerms& terms = sums[i - begin];
+            Vector3 v = Vector3(ownVelocity.x, ownVelocity.y, ownVelocity.z) + viscosity * terms.viscosity -
+                        seconds * terms.pull;
             const std::size_t first = pair;
             const std::size_t pairCount = PairsOf(i, pairs, pair);
 
@@ -953,7 +931,8 @@ void FluidSolver::UpdateVelocities(const Vec3Array& start, const Vec3Array& pred
             {
                 v = Vector3(0.0f);
             }
-            velocities.Set(si, v);
+            outVelocities.Set(si, v);
+            outPositions.Set(si, Vector3(own.x, own.y, own.z));
         }
     });
 }
@@ -974,9 +953,15 @@ void FluidSolver::CollectContacts()
     const int chunks = WorkerPool::ChunkCount(m_particles.Count(), CHUNK);
     for (int chunk = 0; chunk < chunks; ++chunk)
     {
-        for (const SolidPair& pair : m_solidPairs[static_cast<std::size_t>(chunk)])
+        for (const SolidPair& pair : m_chunkSolids[static_cast<std::size_t>(chunk)].pairs)
         {
             const Solid& solid = m_solids[pair.solid];
+            // The carried distance is good to far less than a radius within a step: only pairs it puts near
+            // contact are measured again, at the particle's final place. Triggers carry nothing.
+            if (!solid.trigger && pair.distance - radius >= offset + radius)
+            {
+                continue;
+            }
             const Vector3 p = positions.Get(pair.particle);
             Vector3 normal;
             const float distance = SolidDistance(solid, glm::conjugate(solid.rotation), p, normal) - radius;
@@ -991,6 +976,7 @@ void FluidSolver::CollectContacts()
         }
     }
 }
+
 
 int FluidSolver::SubscribeContacts(ContactHandler handler)
 {

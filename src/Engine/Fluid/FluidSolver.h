@@ -11,9 +11,15 @@
 //
 // Particle indices change in every step (particles are sorted by grid cell for speed): a solver index is valid
 // from one step to the next, for the contacts of that step; an emitter's own particle indices never change.
+//
+// Its loops run on a small pool of threads (SolverSettings::threadCount). Every particle's arithmetic is the
+// same whichever thread does it, so a run gives the same bits on any number of threads and on every repeat; the
+// pair sums take four or eight lanes a round as the processor allows (FluidPairSums.h), which changes only the
+// last bits between processors.
 #pragma once
 
 #include "Engine/Fluid/FluidContact.h"
+#include "Engine/Fluid/FluidPairSums.h"
 #include "Engine/Fluid/NeighbourGrid.h"
 #include "Engine/Fluid/ParticleData.h"
 #include "Engine/Fluid/Solid.h"
@@ -112,6 +118,8 @@ private:
     // Emitters, by slot (a slot of a gone emitter is none until reused).
     std::uint16_t Register(FluidEmitter& emitter);
     void Unregister(FluidEmitter& emitter);
+    // Room for `count` particles in all, so that a block added at once takes no more memory than it needs.
+    void ReserveParticles(int count) { m_particles.Reserve(count); }
     int AddParticle(FluidEmitter& emitter, std::uint32_t indexInEmitter, const Vector3& position,
                     const Vector3& velocity);
     void RemoveParticle(int particle);
@@ -123,7 +131,7 @@ private:
     void PrepareSolids(float margin);
     void FindSolidPairs(const Vec3Array& predicted, float margin);
     // A particle near a solid, with the distance from the particle's centre to the solid's surface and the
-    // surface normal as last measured: once per iteration, and moved along the normal in between.
+    // surface normal: measured once per step, and carried along the normal as the particle moves in between.
     struct SolidPair
     {
         std::uint32_t particle;
@@ -131,14 +139,25 @@ private:
         float distance;
         Vector3 normal;
     };
-    void MeasurePairs(const Vector3& p, SolidPair* pairs, std::size_t pairCount) const;
+    // The boundary's density gradient at a particle next to a wall or solid, as the density pass found it for
+    // the correction that follows.
+    struct BoundaryGradient
+    {
+        std::uint32_t particle;
+        Vector3 gradient;
+    };
     float BoundaryDensity(const Vector3& p, const SolidPair* pairs, std::size_t pairCount, Vector3& gradient) const;
     std::size_t PairsOf(int i, const std::vector<SolidPair>* pairs, std::size_t& cursor) const;
-    void SolveDensity(const Vec3Array& predicted, bool lastIteration);
-    void Correct(const Vec3Array& from, Vec3Array& to, const Vec3Array& start, const float* lambda, bool lastIteration,
+    PairSums::Kernel SumKernel() const;
+    void SolveDensity(bool lastIteration);
+    // From `from` (positions and each particle's multiplier) into `to`; `storedBoundary` takes the boundary
+    // gradients of the density pass just run instead of working them out again.
+    void Correct(const std::vector<Packed>& from, std::vector<Packed>& to, bool storedBoundary, bool lastIteration,
                  float seconds);
-    void ComputeNormals(const Vec3Array& predicted);
-    void UpdateVelocities(const Vec3Array& start, const Vec3Array& predicted, Vec3Array& velocities, float seconds);
+    // Into the packed buffer B: each particle's velocity over the step and its density; with cohesion also the
+    // surface normals.
+    void PrepareVelocities(bool cohesive, float seconds);
+    void UpdateVelocities(bool cohesive, float seconds);
     void CollectContacts();
     void RaiseContacts();
 
@@ -154,13 +173,22 @@ private:
 
     std::vector<FluidEmitter*> m_emitters;
 
-    // Solids of this step, and per chunk of particles the (particle, solid) pairs near enough to touch.
+    // Solids of this step, and per chunk of particles the solids whose bounds reach the chunk's, the
+    // (particle, solid) pairs near enough to touch, and the boundary gradients of the last density pass. Each
+    // chunk's on cache lines of its own: threads filling neighbouring chunks would otherwise share them.
+    struct alignas(64) ChunkSolids
+    {
+        std::vector<std::uint32_t> near;
+        std::vector<SolidPair> pairs;
+        std::vector<BoundaryGradient> boundary;
+    };
     SolidSource m_solidSource;
     std::vector<Solid> m_solids;
-    std::vector<std::vector<SolidPair>> m_solidPairs;
+    std::vector<ChunkSolids> m_chunkSolids;
 
     std::vector<double> m_chunkError;
     std::vector<float> m_chunkMaxError;
+    std::vector<std::uint8_t> m_chunkPressure;
 
     std::vector<FluidContact> m_contacts;
     struct Subscription

@@ -4,7 +4,10 @@
 #include "Engine/Fluid/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Engine::Fluid
@@ -13,32 +16,68 @@ namespace Engine::Fluid
 namespace
 {
 
-// The cell coordinate, clamped into 0..cells-1; a NaN lands in cell 0 (a comparison with NaN is false).
-int Clamped(float coordinate, int cells)
+// Hashed cell coordinates stop here: a particle further out shares the edge cell with everything beyond.
+constexpr int HASHED_LIMIT = 1 << 20;
+
+// For each 4-bit mask of hits in a round: the lanes of the hits packed into 16-bit fields from the lowest up, and
+// how many there are.
+constexpr std::array<std::uint64_t, 16> HitLanes()
+{
+    std::array<std::uint64_t, 16> lanes{};
+    for (int mask = 0; mask < 16; ++mask)
+    {
+        int field = 0;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            if ((mask >> lane) & 1)
+            {
+                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(lane) << (16 * field++);
+            }
+        }
+    }
+    return lanes;
+}
+constexpr std::array<std::uint64_t, 16> HIT_LANES = HitLanes();
+constexpr std::array<int, 16> HIT_COUNT = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The cell coordinate, clamped into 0..last; a NaN lands in cell 0 (a comparison with NaN is false).
+int Clamped(float coordinate, int last)
 {
     const float low = coordinate > 0.0f ? coordinate : 0.0f;
-    const float last = static_cast<float>(cells - 1);
-    return static_cast<int>(low < last ? low : last);
+    const float high = static_cast<float>(last);
+    return static_cast<int>(low < high ? low : high);
 }
 
 } // namespace
 
-int NeighbourGrid::CellOf(float x, float y, float z, int& ix, int& iy, int& iz) const
+void NeighbourGrid::CellOf(float x, float y, float z, int& ix, int& iy, int& iz) const
 {
-    // Clamping keeps a particle far outside the grid in an edge cell: clamping never pulls two cells that are
+    // Clamping keeps a particle far outside the table in an edge cell: clamping never pulls two cells that are
     // neighbours apart, so every neighbour is still found (only more slowly).
-    ix = Clamped((x - m_origin.x) * m_inverseCellSize, m_nx);
-    iy = Clamped((y - m_origin.y) * m_inverseCellSize, m_ny);
-    iz = Clamped((z - m_origin.z) * m_inverseCellSize, m_nz);
-    return ix + m_nx * (iy + m_ny * iz);
+    ix = Clamped((x - m_origin.x) * m_inverseHalfCell, m_nx - 1);
+    iy = Clamped((y - m_origin.y) * m_inverseCellSize, m_ny - 1);
+    iz = Clamped((z - m_origin.z) * m_inverseCellSize, m_nz - 1);
+}
+
+std::uint32_t NeighbourGrid::RowBase(int iy, int iz) const
+{
+    if (!m_hashed)
+    {
+        return static_cast<std::uint32_t>(m_nx) * static_cast<std::uint32_t>(iy + m_ny * iz);
+    }
+    std::uint32_t h = static_cast<std::uint32_t>(iy) * 0x9E3779B1u + static_cast<std::uint32_t>(iz) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 13;
+    return h;
 }
 
 void NeighbourGrid::Sort(const Vec3Array& positions, int count, float kernelRadius, WorkerPool& pool)
 {
     m_kernelRadius = kernelRadius;
     const int chunks = WorkerPool::ChunkCount(count, CHUNK);
-    m_chunkMin.assign(static_cast<std::size_t>(std::max(chunks, 1)), Vector3(std::numeric_limits<float>::max()));
-    m_chunkMax.assign(static_cast<std::size_t>(std::max(chunks, 1)), Vector3(-std::numeric_limits<float>::max()));
+    m_chunkMin.resize(static_cast<std::size_t>(std::max(chunks, 1)));
+    m_chunkMax.resize(static_cast<std::size_t>(std::max(chunks, 1)));
     pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
         Vector3 low(std::numeric_limits<float>::max());
         Vector3 high(-std::numeric_limits<float>::max());
@@ -63,73 +102,221 @@ void NeighbourGrid::Sort(const Vec3Array& positions, int count, float kernelRadi
             high = glm::max(high, m_chunkMax[static_cast<std::size_t>(chunk)]);
         }
     }
-
-    // Cells one kernel radius wide; when the particles spread so far that the grid would be huge (a few strays
-    // far from the rest), the cells grow until the grid fits its budget.
-    m_cellSize = kernelRadius;
-    const Vector3 extent = glm::max(high - low, Vector3(0.0f));
-    const double budget = MaximumCells(count);
-    for (;;)
+    if (!std::isfinite(low.x + low.y + low.z + high.x + high.y + high.z))
     {
-        const double cells = (std::floor(extent.x / m_cellSize) + 1.0) * (std::floor(extent.y / m_cellSize) + 1.0) *
-                             (std::floor(extent.z / m_cellSize) + 1.0);
-        if (cells <= budget || !std::isfinite(cells))
-        {
-            break;
-        }
-        m_cellSize *= 1.5f;
+        // Only particles at infinity: they all share the edge cells.
+        low = glm::clamp(low, Vector3(-1.0e30f), Vector3(1.0e30f));
+        high = glm::clamp(high, low, Vector3(1.0e30f));
     }
-    if (!std::isfinite(extent.x + extent.y + extent.z))
-    {
-        m_cellSize = std::numeric_limits<float>::max();
-    }
-    m_inverseCellSize = 1.0f / m_cellSize;
-    m_origin = low;
     m_low = low;
     m_high = high;
-    m_nx = static_cast<int>(std::min(std::floor(extent.x * m_inverseCellSize) + 1.0f, 1.0e6f));
-    m_ny = static_cast<int>(std::min(std::floor(extent.y * m_inverseCellSize) + 1.0f, 1.0e6f));
-    m_nz = static_cast<int>(std::min(std::floor(extent.z * m_inverseCellSize) + 1.0f, 1.0e6f));
-    const std::size_t cellCount = static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny) *
-                                  static_cast<std::size_t>(m_nz);
+    m_origin = low;
+    m_cellSize = kernelRadius;
+    m_inverseCellSize = 1.0f / kernelRadius;
+    m_inverseHalfCell = 2.0f / kernelRadius;
 
-    m_cellKey.resize(static_cast<std::size_t>(count));
+    // A dense table while the bounds hold few cells per particle; hashed rows past that.
+    const Vector3 extent = glm::max(high - low, Vector3(0.0f));
+    const double cellsX = std::floor(static_cast<double>(extent.x) * m_inverseHalfCell) + 1.0;
+    const double cellsY = std::floor(static_cast<double>(extent.y) * m_inverseCellSize) + 1.0;
+    const double cellsZ = std::floor(static_cast<double>(extent.z) * m_inverseCellSize) + 1.0;
+    const double cells = cellsX * cellsY * cellsZ;
+    std::size_t tableSize = 0;
+    m_hashed = !(cells <= static_cast<double>(MaximumCells(count)));
+    if (m_hashed)
+    {
+        m_nx = 2 * HASHED_LIMIT;
+        m_ny = m_nz = HASHED_LIMIT;
+        tableSize = 1024;
+        while (tableSize < 2 * static_cast<std::size_t>(count))
+        {
+            tableSize *= 2;
+        }
+        m_tableMask = static_cast<std::uint32_t>(tableSize - 1);
+    }
+    else
+    {
+        m_nx = static_cast<int>(cellsX);
+        m_ny = static_cast<int>(cellsY);
+        m_nz = static_cast<int>(cellsZ);
+        tableSize = static_cast<std::size_t>(cells);
+        m_tableMask = 0;
+    }
+
+    // The particles' table entries, in the list ends' array until the lists are built.
+    std::vector<std::uint32_t>& cellKey = m_listEnd;
+    cellKey.resize(static_cast<std::size_t>(count));
     pool.For(count, CHUNK * 4, [&](int begin, int end, int) {
         int ix = 0, iy = 0, iz = 0;
         for (int i = begin; i < end; ++i)
         {
             const auto s = static_cast<std::size_t>(i);
-            m_cellKey[s] = static_cast<std::uint32_t>(CellOf(positions.x[s], positions.y[s], positions.z[s], ix, iy, iz));
+            CellOf(positions.x[s], positions.y[s], positions.z[s], ix, iy, iz);
+            std::uint32_t key = RowBase(iy, iz) + static_cast<std::uint32_t>(ix);
+            if (m_hashed)
+            {
+                key &= m_tableMask;
+            }
+            cellKey[s] = key;
         }
     });
 
-    // Counting sort: stable, so equal cells keep the particles' previous order and the result is the same on
+    // Counting sort: stable, so equal entries keep the particles' previous order and the result is the same on
     // every run.
-    m_cellStart.assign(cellCount + 1, 0u);
+    m_cellStart.assign(tableSize + 1, 0u);
     for (int i = 0; i < count; ++i)
     {
-        ++m_cellStart[m_cellKey[static_cast<std::size_t>(i)] + 1];
+        ++m_cellStart[cellKey[static_cast<std::size_t>(i)] + 1];
     }
-    for (std::size_t c = 0; c < cellCount; ++c)
+    for (std::size_t c = 0; c < tableSize; ++c)
     {
         m_cellStart[c + 1] += m_cellStart[c];
     }
     m_order.resize(static_cast<std::size_t>(count));
-    // m_cellStart[c] is used as the running insertion point of cell c and ends as the start of cell c + 1; the
-    // starts are then shifted back by one cell.
+    // m_cellStart[c] is used as the running insertion point of entry c and ends as the start of entry c + 1; the
+    // starts are then shifted back by one entry.
     for (int i = 0; i < count; ++i)
     {
-        const std::uint32_t key = m_cellKey[static_cast<std::size_t>(i)];
+        const std::uint32_t key = cellKey[static_cast<std::size_t>(i)];
         m_order[m_cellStart[key]++] = static_cast<std::uint32_t>(i);
     }
-    for (std::size_t c = cellCount; c > 0; --c)
+    for (std::size_t c = tableSize; c > 0; --c)
     {
         m_cellStart[c] = m_cellStart[c - 1];
     }
     m_cellStart[0] = 0;
 }
 
-int NeighbourGrid::Find(const Vec3Array& positions, int i, std::uint32_t* found) const
+void NeighbourGrid::FindRows(int iy, int iz, Rows& rows) const
+{
+    rows.cy = iy;
+    rows.cz = iz;
+    rows.count = 0;
+    for (int z = iz - 1; z <= iz + 1; ++z)
+    {
+        for (int y = iy - 1; y <= iy + 1; ++y)
+        {
+            if (!m_hashed && (y < 0 || y >= m_ny || z < 0 || z >= m_nz))
+            {
+                continue;
+            }
+            rows.base[rows.count] = RowBase(y, z);
+            rows.ry[rows.count] = static_cast<float>(y - iy);
+            rows.rz[rows.count] = static_cast<float>(z - iz);
+            ++rows.count;
+        }
+    }
+}
+
+void NeighbourGrid::FindCandidates(float x, float y, float z, int ix, int iy, int iz, const Rows& rows,
+                                   Candidates& candidates) const
+{
+    candidates.runs = 0;
+    candidates.cx = ix;
+    candidates.cy = iy;
+    candidates.cz = iz;
+    const auto add = [&](std::uint32_t firstEntry, std::uint32_t endEntry) {
+        const std::uint32_t begin = m_cellStart[firstEntry];
+        const std::uint32_t end = m_cellStart[endEntry];
+        if (begin < end)
+        {
+            candidates.begin[candidates.runs] = begin;
+            candidates.end[candidates.runs] = end;
+            ++candidates.runs;
+        }
+    };
+    // Along x only the half cells within one kernel radius of the particle hold candidates (4 or 5 of the 6 of
+    // three whole cells), and a corner row further than the kernel radius across y and z holds none. (Trimming
+    // each row's reach by its distance, sqrt(h^2 - d^2), turns away a few more candidates than it costs.) The
+    // margin keeps rounding from turning away a neighbour right at a cell's edge; the distance test decides.
+    //
+    // Hashed rows cost a sort and a merge per set of candidates, so there the candidates are those of the
+    // particle's half cell (two half cells to either side, every row), the same for all the particles in it.
+    constexpr float MARGIN = 1e-3f;
+    const float reach = m_cellSize * (1.0f + MARGIN);
+    const std::uint32_t a = m_hashed ? static_cast<std::uint32_t>(ix - 2)
+                                     : static_cast<std::uint32_t>(Clamped((x - reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
+    const std::uint32_t b = m_hashed ? static_cast<std::uint32_t>(ix + 2)
+                                     : static_cast<std::uint32_t>(Clamped((x + reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
+    const float fy = std::clamp((y - m_origin.y) * m_inverseCellSize - static_cast<float>(iy), 0.0f, 1.0f);
+    const float fz = std::clamp((z - m_origin.z) * m_inverseCellSize - static_cast<float>(iz), 0.0f, 1.0f);
+    std::uint32_t first[9], last[9];
+    int spans = 0;
+    for (int row = 0; row < rows.count; ++row)
+    {
+        if (!m_hashed && rows.ry[row] != 0.0f && rows.rz[row] != 0.0f)
+        {
+            const float ry = rows.ry[row] < 0.0f ? fy : 1.0f - fy;
+            const float rz = rows.rz[row] < 0.0f ? fz : 1.0f - fz;
+            if (ry * ry + rz * rz > 1.0f + MARGIN)
+            {
+                continue;
+            }
+        }
+        if (!m_hashed)
+        {
+            // The half cells of a row are neighbours in the table.
+            add(rows.base[row] + a, rows.base[row] + b + 1);
+            continue;
+        }
+        first[spans] = (rows.base[row] + a) & m_tableMask;
+        last[spans] = first[spans] + (b - a) + 1;
+        ++spans;
+    }
+    if (!m_hashed || spans == 0)
+    {
+        return;
+    }
+
+    // Hashed: a row's half cells are entries in a row (wrapping at the table's end), and two rows may share
+    // entries. The spans are merged into disjoint ones, so that no particle is a candidate twice.
+    for (int k = 1; k < spans; ++k)
+    {
+        for (int m = k; m > 0 && first[m - 1] > first[m]; --m)
+        {
+            std::swap(first[m - 1], first[m]);
+            std::swap(last[m - 1], last[m]);
+        }
+    }
+    const std::uint32_t tableSize = m_tableMask + 1;
+    std::uint32_t spanBegin[9], spanEnd[9]; // in entries; an end past the table wraps to its start
+    int merged = 0;
+    for (int k = 0; k < spans; ++k)
+    {
+        if (merged > 0 && first[k] <= spanEnd[merged - 1])
+        {
+            spanEnd[merged - 1] = std::max(spanEnd[merged - 1], last[k]);
+            continue;
+        }
+        spanBegin[merged] = first[k];
+        spanEnd[merged] = last[k];
+        ++merged;
+    }
+    // A last span that wraps ends at the table's end; its wrapped part swallows the spans it reaches at the start.
+    std::uint32_t wrapped = 0;
+    if (spanEnd[merged - 1] > tableSize)
+    {
+        wrapped = spanEnd[merged - 1] - tableSize;
+        spanEnd[merged - 1] = tableSize;
+    }
+    int k = 0;
+    if (wrapped > 0)
+    {
+        while (k < merged - 1 && spanBegin[k] <= wrapped)
+        {
+            wrapped = std::max(wrapped, spanEnd[k]);
+            ++k;
+        }
+        add(0, wrapped);
+    }
+    for (; k < merged; ++k)
+    {
+        add(spanBegin[k], spanEnd[k]);
+    }
+}
+
+template <typename Out>
+int NeighbourGrid::Find(const Vec3Array& positions, int i, const Candidates& candidates, Out* found) const
 {
     const float* px = positions.x.data();
     const float* py = positions.y.data();
@@ -139,51 +326,75 @@ int NeighbourGrid::Find(const Vec3Array& positions, int i, std::uint32_t* found)
     const float xi = px[s], yi = py[s], zi = pz[s];
     const Float4 x4 = Float4::Splat(xi), y4 = Float4::Splat(yi), z4 = Float4::Splat(zi);
     const Float4 limit = Float4::Splat(hSquared);
-    int ix = 0, iy = 0, iz = 0;
-    CellOf(xi, yi, zi, ix, iy, iz);
-    const int x0 = std::max(ix - 1, 0);
-    const int x1 = std::min(ix + 1, m_nx - 1);
+    const int size = static_cast<int>(positions.x.size());
+    constexpr bool OFFSETS = sizeof(Out) == sizeof(std::int16_t);
     // Room for a whole round past the limit: hits are written without a branch and counted afterwards.
-    std::uint32_t* out = found;
-    std::uint32_t* const outEnd = found + MAX_NEIGHBOURS;
-    for (int z = std::max(iz - 1, 0); z <= std::min(iz + 1, m_nz - 1); ++z)
+    Out* out = found;
+    Out* const outEnd = found + MAX_NEIGHBOURS;
+    // Hits are written as offsets from the particle or as indices: base + lane.
+    const int bias = OFFSETS ? i : 0;
+    for (int run = 0; run < candidates.runs; ++run)
     {
-        for (int y = std::max(iy - 1, 0); y <= std::min(iy + 1, m_ny - 1); ++y)
+        int j = static_cast<int>(candidates.begin[run]);
+        const int end = static_cast<int>(candidates.end[run]);
+        if constexpr (OFFSETS)
         {
-            // The three cells of this row are one contiguous run of sorted particles.
-            const std::size_t row =
-                static_cast<std::size_t>(m_nx) * (static_cast<std::size_t>(y) + static_cast<std::size_t>(m_ny) * z);
-            int j = static_cast<int>(m_cellStart[row + static_cast<std::size_t>(x0)]);
-            const int rowEnd = static_cast<int>(m_cellStart[row + static_cast<std::size_t>(x1) + 1]);
-            for (; j + 4 <= rowEnd && out < outEnd; j += 4)
+            // Sorted runs hold consecutive indices, so the run's two ends tell whether all its offsets fit.
+            if (j - i < -32768 || end - 1 - i > 32767)
             {
-                const auto js = static_cast<std::size_t>(j);
-                const Float4 dx = Float4::Load(px + js) - x4;
-                const Float4 dy = Float4::Load(py + js) - y4;
-                const Float4 dz = Float4::Load(pz + js) - z4;
-                int near = MoveMask(Less(dx * dx + dy * dy + dz * dz, limit));
-                const unsigned self = static_cast<unsigned>(i - j);
-                if (self < 4u)
-                {
-                    near &= ~(1 << self);
-                }
-                // Branch-free: whether a candidate is a neighbour is a coin toss the predictor cannot learn.
-                const auto base = static_cast<std::uint32_t>(j);
-                out[0] = base;
-                out += near & 1;
-                out[0] = base + 1;
-                out += (near >> 1) & 1;
-                out[0] = base + 2;
-                out += (near >> 2) & 1;
-                out[0] = base + 3;
-                out += (near >> 3) & 1;
+                return -1;
             }
-            for (; j < rowEnd && out < outEnd; ++j)
+        }
+        for (; j < end && out < outEnd; j += 4)
+        {
+            const auto js = static_cast<std::size_t>(j);
+            Float4 dx, dy, dz;
+            int lanes = 0xF;
+            if (j + 4 <= size)
             {
-                const auto js = static_cast<std::size_t>(j);
-                const float dx = px[js] - xi, dy = py[js] - yi, dz = pz[js] - zi;
-                out[0] = static_cast<std::uint32_t>(j);
-                out += (dx * dx + dy * dy + dz * dz < hSquared && j != i) ? 1 : 0;
+                // Past the run's end the lanes read other particles, and are masked off.
+                dx = Float4::Load(px + js) - x4;
+                dy = Float4::Load(py + js) - y4;
+                dz = Float4::Load(pz + js) - z4;
+                lanes = end - j >= 4 ? 0xF : (1 << (end - j)) - 1;
+            }
+            else
+            {
+                const auto at = [&](const float* p, int lane) { return j + lane < end ? p[js + lane] : 1.0e30f; };
+                dx = Float4::Set(at(px, 0), at(px, 1), at(px, 2), at(px, 3)) - x4;
+                dy = Float4::Set(at(py, 0), at(py, 1), at(py, 2), at(py, 3)) - y4;
+                dz = Float4::Set(at(pz, 0), at(pz, 1), at(pz, 2), at(pz, 3)) - z4;
+            }
+            int near = MoveMask(Less(dx * dx + dy * dy + dz * dz, limit)) & lanes;
+            const unsigned self = static_cast<unsigned>(i - j);
+            if (self < 4u)
+            {
+                near &= ~(1 << self);
+            }
+            // Branch-free: whether a candidate is a neighbour is a coin toss the predictor cannot learn.
+            const int base = j - bias;
+            if constexpr (OFFSETS && std::endian::native == std::endian::little)
+            {
+                // The four offsets in one 8-byte store: the base in each 16-bit field plus the lanes of the
+                // hits, packed to the front (added field by field, so no carry crosses into the next).
+                constexpr std::uint64_t HIGH = 0x8000800080008000ull;
+                const std::uint64_t spread = static_cast<std::uint64_t>(static_cast<std::uint16_t>(base)) *
+                                             0x0001000100010001ull;
+                const std::uint64_t packed =
+                    ((spread & ~HIGH) + HIT_LANES[static_cast<std::size_t>(near)]) ^ (spread & HIGH);
+                std::memcpy(out, &packed, sizeof(packed));
+                out += HIT_COUNT[static_cast<std::size_t>(near)];
+            }
+            else
+            {
+                out[0] = static_cast<Out>(base);
+                out += near & 1;
+                out[0] = static_cast<Out>(base + 1);
+                out += (near >> 1) & 1;
+                out[0] = static_cast<Out>(base + 2);
+                out += (near >> 2) & 1;
+                out[0] = static_cast<Out>(base + 3);
+                out += (near >> 3) & 1;
             }
         }
     }
@@ -198,69 +409,111 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
     {
         m_lists.resize(static_cast<std::size_t>(chunks));
     }
-    m_chunkPairs.assign(static_cast<std::size_t>(chunks), 0);
 
     pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
         ChunkLists& lists = m_lists[static_cast<std::size_t>(chunk)];
-        // A list left much larger than it needs by an earlier, denser step gives its memory back, keeping room
-        // for neighbour counts to grow a little before it has to grow again.
-        const std::size_t lastSize = std::max(lists.offsets.size(), lists.indices.size());
-        if (lists.offsets.capacity() > lastSize + lastSize / 3 + 256)
-        {
-            std::vector<std::int16_t>().swap(lists.offsets);
-            lists.offsets.reserve(lastSize + lastSize / 8 + 64);
-        }
-        std::uint32_t found[MAX_NEIGHBOURS + 4];
-        // Offsets fit whenever every index does; past that a chunk tries offsets and falls back to indices.
-        bool wide = false;
-        for (int attempt = 0; attempt < 2; ++attempt)
-        {
-            lists.offsets.clear();
-            lists.indices.clear();
-            bool fits = true;
-            for (int i = begin; i < end && fits; ++i)
+        // Room for one more particle's whole list and its padding, before each particle.
+        constexpr std::size_t ROOM = MAX_NEIGHBOURS + ROUND;
+        // Grows a buffer to exactly what is asked (a vector left to itself would double its capacity).
+        const auto grow = [](auto& buffer, std::size_t size) {
+            buffer.reserve(size);
+            buffer.resize(size);
+        };
+        const auto reserve = [&](auto& buffer, std::size_t used) {
+            if (buffer.empty())
             {
-                const int n = Find(positions, i, found);
-                if (wide)
-                {
-                    lists.indices.insert(lists.indices.end(), found, found + n);
-                    m_listEnd[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(lists.indices.size());
-                    continue;
-                }
-                std::int16_t offsets[MAX_NEIGHBOURS + 4];
-                for (int k = 0; k < n && fits; ++k)
-                {
-                    const int offset = static_cast<int>(found[k]) - i;
-                    fits = offset >= -32768 && offset <= 32767;
-                    offsets[k] = static_cast<std::int16_t>(offset);
-                }
-                if (!fits)
-                {
-                    break;
-                }
-                lists.offsets.insert(lists.offsets.end(), offsets, offsets + n);
-                m_listEnd[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(lists.offsets.size());
+                // About what a chunk of fluid at rest needs, so that the first step does not grow it by steps.
+                grow(buffer, static_cast<std::size_t>(end - begin) * 30 + ROOM);
             }
-            if (fits)
+            if (used + ROOM > buffer.size())
             {
+                grow(buffer, std::max(buffer.size() + buffer.size() / 16, used + ROOM));
+            }
+        };
+        // A buffer left much larger than it needs by an earlier, denser step (a splash) gives its memory back,
+        // keeping room for neighbour counts to grow a little before it has to grow again.
+        const std::size_t lastUsed = lists.used;
+        if (!lists.wide && lists.offsets.size() > lastUsed + lastUsed / 4 + 2 * ROOM)
+        {
+            std::vector<std::int16_t>(lastUsed + lastUsed / 16 + ROOM).swap(lists.offsets);
+        }
+        if (!lists.wide && !lists.indices.empty())
+        {
+            std::vector<std::uint32_t>().swap(lists.indices);
+        }
+
+        Rows rows;
+        Candidates candidates;
+        int ix = 0, iy = 0, iz = 0;
+        const auto candidatesOf = [&](int i) {
+            const auto s = static_cast<std::size_t>(i);
+            const float x = positions.x[s], y = positions.y[s], z = positions.z[s];
+            CellOf(x, y, z, ix, iy, iz);
+            if (iy != rows.cy || iz != rows.cz)
+            {
+                FindRows(iy, iz, rows);
+            }
+            if (!m_hashed || ix != candidates.cx || iy != candidates.cy || iz != candidates.cz)
+            {
+                FindCandidates(x, y, z, ix, iy, iz, rows, candidates);
+            }
+        };
+
+        // Pads a list of n to whole rounds with the particle itself and notes where it ends.
+        std::size_t used = 0;
+        std::uint32_t pairs = 0;
+        const auto finish = [&](int i, auto* list, int n, auto self) {
+            const int padded = (n + ROUND - 1) & ~(ROUND - 1);
+            for (int k = n; k < padded; ++k)
+            {
+                list[k] = self;
+            }
+            used += static_cast<std::size_t>(padded);
+            pairs += static_cast<std::uint32_t>(n);
+            m_listEnd[static_cast<std::size_t>(i)] =
+                static_cast<std::uint32_t>(used) | (static_cast<std::uint32_t>(padded - n) << PAD_SHIFT);
+        };
+        // Offsets fit almost always; a chunk where one does not starts again with indices.
+        bool wide = false;
+        for (int i = begin; i < end; ++i)
+        {
+            candidatesOf(i);
+            reserve(lists.offsets, used);
+            std::int16_t* list = lists.offsets.data() + used;
+            const int n = Find(positions, i, candidates, list);
+            if (n < 0)
+            {
+                wide = true;
                 break;
             }
-            wide = true;
+            finish(i, list, n, std::int16_t{0});
+        }
+        if (wide)
+        {
+            used = 0;
+            pairs = 0;
+            for (int i = begin; i < end; ++i)
+            {
+                candidatesOf(i);
+                reserve(lists.indices, used);
+                std::uint32_t* list = lists.indices.data() + used;
+                finish(i, list, Find(positions, i, candidates, list), static_cast<std::uint32_t>(i));
+            }
         }
         lists.wide = wide;
-        m_chunkPairs[static_cast<std::size_t>(chunk)] =
-            static_cast<std::int64_t>(wide ? lists.indices.size() : lists.offsets.size());
+        lists.used = static_cast<std::uint32_t>(used);
+        lists.pairs = pairs;
     });
     m_directedPairs = 0;
-    for (std::int64_t pairs : m_chunkPairs)
+    for (int chunk = 0; chunk < chunks; ++chunk)
     {
-        m_directedPairs += pairs;
+        m_directedPairs += m_lists[static_cast<std::size_t>(chunk)].pairs;
     }
 }
 
 std::size_t NeighbourGrid::Bytes() const
 {
-    std::size_t bytes = (m_cellKey.capacity() + m_cellStart.capacity() + m_order.capacity() + m_listEnd.capacity()) *
+    std::size_t bytes = (m_cellStart.capacity() + m_order.capacity() + m_listEnd.capacity()) *
                         sizeof(std::uint32_t);
     for (const ChunkLists& lists : m_lists)
     {

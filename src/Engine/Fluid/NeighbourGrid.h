@@ -1,11 +1,18 @@
-// Neighbour search for the fluid solver: a uniform grid of cells one kernel radius wide over the particles'
-// bounds, a counting sort of the particles by cell (so neighbours are near each other in memory, and the three
-// cells of a grid row are one contiguous run that is scanned four candidates at a time), and one neighbour list
-// per particle, made once per step and used by every iteration.
+// Neighbour search for the fluid solver: cells one kernel radius high and deep and half of one wide (along x), a
+// counting sort of the particles by cell (so neighbours are near each other in memory, and the cells of a grid
+// row are one contiguous run of particles), and one neighbour list per particle, made once per step and used by
+// every iteration. A particle's candidates are, in each of the nine rows around it, the four or five half cells
+// within one kernel radius along x; a corner row further than that across y and z is skipped.
+//
+// The cell table is dense (one entry per cell of the particles' bounds) while that stays within a few entries per
+// particle. When a few particles stray far from the rest (a drop flung off the table, falling for ever) the bounds
+// would need a huge table: rows of cells are then hashed into a table of about two entries per particle instead,
+// so the cells keep their size and a stray costs what any particle costs. Rows that share table entries only add
+// candidates that the distance test turns away.
 //
 // Lists are stored per chunk of particles, the same chunks the solver's loops use, so that threads fill them
 // without sharing. A neighbour is stored as its 16-bit offset from the particle (sorted neighbours are close in
-// index); a chunk whose offsets do not all fit (only possible past 32767 particles) stores 32-bit indices.
+// index); a chunk whose offsets do not all fit stores 32-bit indices.
 #pragma once
 
 #include "Engine/Fluid/ParticleData.h"
@@ -27,7 +34,7 @@ public:
     // otherwise make lists without bound); at rest it has about 30.
     static constexpr int MAX_NEIGHBOURS = 96;
 
-    // Cells the grid may have, whatever the spread of the particles; beyond it the cells grow.
+    // Entries a dense cell table may have; past it rows are hashed.
     static int MaximumCells(int particleCount) { return particleCount * 4 + 4096; }
 
     // Finds each particle's cell from `positions` and the order that sorts them by cell: order[new] = old.
@@ -37,13 +44,18 @@ public:
     // After the particles were put into Order(): every particle's neighbours closer than the kernel radius.
     void BuildLists(const Vec3Array& positions, int count, WorkerPool& pool);
 
+    // Lists are padded to whole rounds of this many entries (the widest round of the pair loops).
+    static constexpr int ROUND = 8;
+
     // The neighbours of one particle (never the particle itself), valid until the next Sort: either offsets from
-    // the particle's own index or plain indices.
+    // the particle's own index or plain indices. Each list is padded to whole rounds with the particle itself
+    // (offset 0), so that the pair loops need no partial round: `count` neighbours, `padded` entries.
     struct List
     {
         const std::int16_t* offsets = nullptr;
         const std::uint32_t* indices = nullptr;
         int count = 0;
+        int padded = 0;
 
         std::uint32_t operator()(std::uint32_t self, int k) const
         {
@@ -54,9 +66,11 @@ public:
     {
         const auto s = static_cast<std::size_t>(i);
         const ChunkLists& lists = m_lists[s / CHUNK];
-        const std::uint32_t begin = (s % CHUNK == 0) ? 0u : m_listEnd[s - 1];
+        const std::uint32_t begin = (s % CHUNK == 0) ? 0u : (m_listEnd[s - 1] & END_MASK);
+        const std::uint32_t end = m_listEnd[s];
         List list;
-        list.count = static_cast<int>(m_listEnd[s] - begin);
+        list.padded = static_cast<int>((end & END_MASK) - begin);
+        list.count = list.padded - static_cast<int>(end >> PAD_SHIFT);
         if (lists.wide)
         {
             list.indices = lists.indices.data() + begin;
@@ -67,39 +81,76 @@ public:
         }
         return list;
     }
+    // Whether the lists of a chunk hold plain indices rather than offsets.
+    bool IsWide(int chunk) const { return m_lists[static_cast<std::size_t>(chunk)].wide; }
 
     // Directed pairs in the lists of the last build (each unordered pair counts twice).
     std::int64_t DirectedPairs() const { return m_directedPairs; }
     float CellSize() const { return m_cellSize; }
+    // Whether the last Sort hashed its rows (the particles were spread too far for a dense table).
+    bool IsHashed() const { return m_hashed; }
     // The particles' bounds at the last Sort.
     const Vector3& BoundsMin() const { return m_low; }
     const Vector3& BoundsMax() const { return m_high; }
     std::size_t Bytes() const;
 
 private:
-    struct ChunkLists
+    // A list's end in its chunk's buffer, with the number of padding entries in the top four bits.
+    static constexpr int PAD_SHIFT = 28;
+    static constexpr std::uint32_t END_MASK = (1u << PAD_SHIFT) - 1;
+
+    // On cache lines of its own: threads filling neighbouring chunks would otherwise share them.
+    struct alignas(64) ChunkLists
     {
         std::vector<std::int16_t> offsets;
         std::vector<std::uint32_t> indices;
+        std::uint32_t used = 0;  // entries, padding included
+        std::uint32_t pairs = 0; // neighbours
         bool wide = false;
     };
+    // The table entries of the nine rows of cells around a particle's row, kept while the particles that follow
+    // share its row.
+    struct Rows
+    {
+        int cy = -1, cz = -1;
+        int count = 0;
+        std::uint32_t base[9];
+        float ry[9], rz[9]; // 0 for the particle's own row or column, else which side of it (-1 below, 1 above)
+    };
+    // Runs of sorted particles that hold one particle's candidates.
+    struct Candidates
+    {
+        static constexpr int MAX_RUNS = 10; // nine rows, and one more where hashed rows wrap round the table
+        std::uint32_t begin[MAX_RUNS];
+        std::uint32_t end[MAX_RUNS];
+        int runs = 0;
+        int cx = -1, cy = -1, cz = -1; // the cell they were found for
+    };
 
-    int CellOf(float x, float y, float z, int& ix, int& iy, int& iz) const;
-    // Finds particle i's neighbours into `found`; returns how many.
-    int Find(const Vec3Array& positions, int i, std::uint32_t* found) const;
+    void CellOf(float x, float y, float z, int& ix, int& iy, int& iz) const;
+    std::uint32_t RowBase(int iy, int iz) const;
+    void FindRows(int iy, int iz, Rows& rows) const;
+    void FindCandidates(float x, float y, float z, int ix, int iy, int iz, const Rows& rows,
+                        Candidates& candidates) const;
+    // Finds particle i's neighbours among the candidates into `out`; returns how many (at most MAX_NEIGHBOURS).
+    template <typename Out>
+    int Find(const Vec3Array& positions, int i, const Candidates& candidates, Out* out) const;
 
     Vector3 m_origin{0.0f};
     Vector3 m_low{0.0f}, m_high{0.0f};
+    // Cells are one kernel radius high and deep and half of one wide: a particle's candidates in a row are then
+    // the half cells within its reach along x, not three whole cells.
     float m_cellSize = 1.0f;
     float m_inverseCellSize = 1.0f;
+    float m_inverseHalfCell = 2.0f;
     float m_kernelRadius = 1.0f;
-    int m_nx = 1, m_ny = 1, m_nz = 1;
-    std::vector<std::uint32_t> m_cellKey;   // per particle, before sorting
-    std::vector<std::uint32_t> m_cellStart; // per cell plus one: the first sorted particle of each cell
+    int m_nx = 1, m_ny = 1, m_nz = 1; // half cells along x, cells along y and z
+    bool m_hashed = false;
+    std::uint32_t m_tableMask = 0;          // hashed: table size - 1 (a power of two)
+    std::vector<std::uint32_t> m_cellStart; // per entry plus one: the first sorted particle of each entry
     std::vector<std::uint32_t> m_order;
-    std::vector<std::uint32_t> m_listEnd;   // per particle: the end of its list in its chunk's list buffer
+    std::vector<std::uint32_t> m_listEnd;   // per particle: the end of its list in its chunk's buffer, and padding
     std::vector<ChunkLists> m_lists;
-    std::vector<std::int64_t> m_chunkPairs;
     std::vector<Vector3> m_chunkMin, m_chunkMax;
     std::int64_t m_directedPairs = 0;
 };

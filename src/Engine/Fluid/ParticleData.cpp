@@ -1,21 +1,54 @@
 #include "Engine/Fluid/ParticleData.h"
 
 #include "Engine/Base/Assert.h"
+#include "Engine/Fluid/WorkerPool.h"
+
+#include <algorithm>
 
 namespace Engine::Fluid
 {
+
+namespace
+{
+
+// Particles per chunk of the reordering loops: plain copies, so larger than the pair loops' chunks.
+constexpr int REORDER_CHUNK = 2048;
+
+} // namespace
+
+void ParticleData::Reserve(int count)
+{
+    const auto wanted = static_cast<std::size_t>(std::max(count, 0));
+    if (wanted <= m_lambda.capacity())
+    {
+        return;
+    }
+    // At least a quarter more than now, so that many small additions do not move the arrays every time.
+    const std::size_t capacity = std::max(wanted, m_lambda.capacity() + m_lambda.capacity() / 4);
+    for (std::vector<float>* values : {&m_positions.x, &m_positions.y, &m_positions.z, &m_velocities.x,
+                                       &m_velocities.y, &m_velocities.z, &m_lambda, &m_density})
+    {
+        values->reserve(capacity);
+    }
+    m_emitterSlot.reserve(capacity);
+    m_indexInEmitter.reserve(capacity);
+}
 
 int ParticleData::Add(const Vector3& position, const Vector3& velocity, std::uint16_t emitterSlot,
                       std::uint32_t indexInEmitter)
 {
     const int index = m_count++;
     const auto size = static_cast<std::size_t>(m_count);
-    Vec3Array& positions = Positions();
-    Vec3Array& velocities = Velocities();
-    positions.Resize(size);
-    velocities.Resize(size);
-    positions.Set(static_cast<std::size_t>(index), position);
-    velocities.Set(static_cast<std::size_t>(index), velocity);
+    if (size > m_lambda.capacity())
+    {
+        // A quarter more at a time (not twice as much): the solver's memory is counted by capacity, and a pour
+        // grows by a few dozen particles a step.
+        Reserve(static_cast<int>(size) + 64);
+    }
+    m_positions.Resize(size);
+    m_velocities.Resize(size);
+    m_positions.Set(static_cast<std::size_t>(index), position);
+    m_velocities.Set(static_cast<std::size_t>(index), velocity);
     m_emitterSlot.push_back(emitterSlot);
     m_indexInEmitter.push_back(indexInEmitter);
     m_lambda.push_back(0.0f);
@@ -26,22 +59,20 @@ int ParticleData::RemoveBySwap(int index)
 {
     SCOOPS_ASSERT(index >= 0 && index < m_count, "particle index outside the solver's particles");
     const int last = m_count - 1;
-    Vec3Array& positions = Positions();
-    Vec3Array& velocities = Velocities();
     const auto to = static_cast<std::size_t>(index);
     const auto from = static_cast<std::size_t>(last);
     if (index != last)
     {
-        positions.Set(to, positions.Get(from));
-        velocities.Set(to, velocities.Get(from));
+        m_positions.Set(to, m_positions.Get(from));
+        m_velocities.Set(to, m_velocities.Get(from));
         m_emitterSlot[to] = m_emitterSlot[from];
         m_indexInEmitter[to] = m_indexInEmitter[from];
         m_lambda[to] = m_lambda[from];
     }
     m_lambda.pop_back();
     m_count = last;
-    positions.Resize(from);
-    velocities.Resize(from);
+    m_positions.Resize(from);
+    m_velocities.Resize(from);
     m_emitterSlot.pop_back();
     m_indexInEmitter.pop_back();
     return index != last ? last : -1;
@@ -50,10 +81,8 @@ int ParticleData::RemoveBySwap(int index)
 void ParticleData::Clear()
 {
     m_count = 0;
-    for (Vec3Array& buffer : m_buffers)
-    {
-        buffer.Resize(0);
-    }
+    m_positions.Resize(0);
+    m_velocities.Resize(0);
     m_emitterSlot.clear();
     m_indexInEmitter.clear();
     m_lambda.clear();
@@ -62,56 +91,58 @@ void ParticleData::Clear()
 void ParticleData::PrepareStep(bool needsNormals)
 {
     const auto size = static_cast<std::size_t>(m_count);
-    Free().Resize(size);
-    m_lambdaChange.resize(size);
+    m_packedA.resize(size);
+    m_packedB.resize(size);
     m_density.resize(size);
     if (needsNormals)
     {
-        m_normal.Resize(size);
+        m_packedNormals.resize(size);
     }
-}
-
-void ParticleData::ReorderFloats(std::vector<float>& values, const std::vector<std::uint32_t>& order)
-{
-    // The multiplier changes are scratch until the iterations begin: they serve as the spare array here.
-    const std::size_t count = order.size();
-    m_lambdaChange.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
+    else
     {
-        m_lambdaChange[i] = values[order[i]];
+        std::vector<Packed>().swap(m_packedNormals);
     }
-    values.swap(m_lambdaChange);
 }
 
-void ParticleData::Reorder(const std::vector<std::uint32_t>& order, Vec3Array& predicted)
+void ParticleData::Reorder(const std::vector<std::uint32_t>& order, WorkerPool& pool)
 {
     SCOOPS_ASSERT(order.size() == static_cast<std::size_t>(m_count), "an order must name every particle once");
-    Vec3Array& positions = Positions();
-    for (std::vector<float>* values : {&positions.x, &positions.y, &positions.z, &predicted.x, &predicted.y,
-                                       &predicted.z, &m_lambda})
-    {
-        ReorderFloats(*values, order);
-    }
-    const std::size_t count = order.size();
+    const auto count = static_cast<std::size_t>(m_count);
+    // The packed buffers are scratch until the iterations begin: the gather goes through them, so that the whole
+    // reordering is two loops however many arrays it moves.
+    m_packedA.resize(count);
+    m_packedB.resize(count);
     m_scratchIndices.resize(count);
     m_scratchSlots.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        m_scratchIndices[i] = m_indexInEmitter[order[i]];
-        m_scratchSlots[i] = m_emitterSlot[order[i]];
-    }
+    pool.For(m_count, REORDER_CHUNK, [&](int begin, int end, int) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
+        {
+            const std::uint32_t old = order[i];
+            m_packedA[i] = {m_positions.x[old], m_positions.y[old], m_positions.z[old], m_lambda[old]};
+            m_packedB[i] = {m_velocities.x[old], m_velocities.y[old], m_velocities.z[old], 0.0f};
+            m_scratchIndices[i] = m_indexInEmitter[old];
+            m_scratchSlots[i] = m_emitterSlot[old];
+        }
+    });
     m_indexInEmitter.swap(m_scratchIndices);
     m_emitterSlot.swap(m_scratchSlots);
+    pool.For(m_count, REORDER_CHUNK, [&](int begin, int end, int) {
+        for (auto i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end); ++i)
+        {
+            const Packed& a = m_packedA[i];
+            const Packed& b = m_packedB[i];
+            m_positions.Set(i, Vector3(a.x, a.y, a.z));
+            m_lambda[i] = a.w;
+            m_velocities.Set(i, Vector3(b.x, b.y, b.z));
+        }
+    });
 }
 
 std::size_t ParticleData::Bytes() const
 {
-    std::size_t bytes = m_normal.Bytes();
-    for (const Vec3Array& buffer : m_buffers)
-    {
-        bytes += buffer.Bytes();
-    }
-    bytes += (m_lambda.capacity() + m_lambdaChange.capacity() + m_density.capacity()) * sizeof(float);
+    std::size_t bytes = m_positions.Bytes() + m_velocities.Bytes();
+    bytes += (m_packedA.capacity() + m_packedB.capacity() + m_packedNormals.capacity()) * sizeof(Packed);
+    bytes += (m_lambda.capacity() + m_density.capacity()) * sizeof(float);
     bytes += (m_indexInEmitter.capacity() + m_scratchIndices.capacity()) * sizeof(std::uint32_t);
     bytes += (m_emitterSlot.capacity() + m_scratchSlots.capacity()) * sizeof(std::uint16_t);
     return bytes;

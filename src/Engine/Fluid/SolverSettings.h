@@ -61,10 +61,14 @@ struct SolverSettings
     // A thick sauce: caramel or chocolate over ice cream. It runs down a ball slowly and stays on it. Tuned on
     // streams poured from 0.3 to 0.4 above a ball of radius 0.3, with particle radii of 0.016 and 0.02: with less
     // adhesion a film several particles thick slides off within seconds, with more cohesion the sauce rolls off
-    // as one blob and flings drops, and with less viscosity the outer layers slide over the inner ones.
+    // as one blob and flings drops, and with less viscosity the outer layers slide over the inner ones. Two
+    // iterations are enough: full viscosity and friction keep a thin film's particles from closing in on each
+    // other and the pressure carried over from step to step does the rest; poured on a ball, the sauce runs
+    // down and comes to rest on it as with four, at 60 % of the cost.
     static SolverSettings Sauce()
     {
         return {
+            .iterations = 2,
             .viscosity = 1.0f,
             .cohesion = 3.0f,
             .surfaceTension = 0.5f,

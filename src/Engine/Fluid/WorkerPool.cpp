@@ -19,6 +19,8 @@ namespace
 // wake-up on every loop. Between frames it sleeps.
 constexpr int SPIN_ROUNDS = 4000;
 constexpr int MAX_AUTOMATIC_THREADS = 8;
+// A chunk number past every loop's last chunk.
+constexpr std::uint32_t CLOSED = 0xFFFFFFFFu;
 
 void CpuRelax()
 {
@@ -62,6 +64,7 @@ void WorkerPool::SetThreadCount(int threadCount)
     }
     StopWorkers();
     m_threadCount = wanted;
+    m_shares = std::vector<Share>(static_cast<std::size_t>(wanted));
     StartWorkers(wanted - 1);
 }
 
@@ -70,7 +73,7 @@ void WorkerPool::StartWorkers(int workers)
     m_stopping = false;
     for (int i = 0; i < workers; ++i)
     {
-        m_workers.emplace_back([this] { WorkerLoop(); });
+        m_workers.emplace_back([this, i] { WorkerLoop(i + 1); });
     }
 }
 
@@ -90,7 +93,7 @@ void WorkerPool::StopWorkers()
     m_stopping = false;
 }
 
-void WorkerPool::WorkerLoop()
+void WorkerPool::WorkerLoop(int home)
 {
     std::uint32_t seen = m_announced.load();
     for (;;)
@@ -116,39 +119,45 @@ void WorkerPool::WorkerLoop()
             }
         }
         seen = m_announced.load();
-        RunChunks(static_cast<std::uint32_t>(m_work.load() >> 32));
+        RunChunks(m_running.load(), home);
     }
 }
 
-void WorkerPool::RunChunks(std::uint32_t job)
+void WorkerPool::RunChunks(std::uint32_t job, int home)
 {
-    std::uint64_t work = m_work.load();
-    for (;;)
+    const int shares = static_cast<int>(m_shares.size());
+    for (int k = 0; k < shares; ++k)
     {
-        if (static_cast<std::uint32_t>(work >> 32) != job)
+        Share& share = m_shares[static_cast<std::size_t>((home + k) % shares)];
+        std::uint64_t work = share.next.load();
+        for (;;)
         {
-            return;
+            if (static_cast<std::uint32_t>(work >> 32) != job)
+            {
+                // The loop is over and the next one has begun: nothing of this one is left anywhere.
+                return;
+            }
+            const auto chunk = static_cast<std::uint32_t>(work);
+            if (chunk >= share.end.load())
+            {
+                break;
+            }
+            // Taken only while the counter still belongs to this job: a late worker never steals a chunk number
+            // of the next loop.
+            if (!share.next.compare_exchange_weak(work, work + 1))
+            {
+                continue;
+            }
+            const int begin = static_cast<int>(chunk) * m_chunkSize.load();
+            const int end = std::min(m_count.load(), begin + m_chunkSize.load());
+            (*m_body.load())(begin, end, static_cast<int>(chunk));
+            m_chunksDone.fetch_add(1, std::memory_order_release);
+            work = share.next.load();
         }
-        const auto chunk = static_cast<std::uint32_t>(work);
-        if (static_cast<int>(chunk) >= m_chunks)
-        {
-            return;
-        }
-        // Taken only while the counter still belongs to this job: a late worker never steals a chunk number
-        // of the next loop.
-        if (!m_work.compare_exchange_weak(work, work + 1))
-        {
-            continue;
-        }
-        const int begin = static_cast<int>(chunk) * m_chunkSize.load();
-        const int end = std::min(m_count.load(), begin + m_chunkSize.load());
-        (*m_body.load())(begin, end, static_cast<int>(chunk));
-        m_chunksDone.fetch_add(1, std::memory_order_release);
-        work = m_work.load();
     }
 }
 
-void WorkerPool::For(int count, int chunkSize, const ChunkBody& body)
+void WorkerPool::Run(int count, int chunkSize, ChunkBody body)
 {
     chunkSize = std::max(chunkSize, 1);
     const int chunks = ChunkCount(count, chunkSize);
@@ -167,13 +176,27 @@ void WorkerPool::For(int count, int chunkSize, const ChunkBody& body)
     }
 
     m_inLoop = true;
-    m_body = &body;
+    // Closes the last loop before its description changes: a worker that read the last loop's counters before
+    // this point fails to take a chunk, whatever share ends it reads next.
+    for (Share& share : m_shares)
+    {
+        share.next.store(Pack(m_job, CLOSED));
+    }
+    m_current = body;
+    m_body = &m_current;
     m_count = count;
     m_chunkSize = chunkSize;
-    m_chunks = chunks;
     m_chunksDone.store(0);
     ++m_job;
-    m_work.store(Pack(m_job, 0));
+    // Thread t's share is the t-th of the chunks in order: neighbouring chunks stay on one thread.
+    const auto shares = static_cast<std::uint32_t>(m_shares.size());
+    const auto total = static_cast<std::uint32_t>(chunks);
+    for (std::uint32_t t = 0; t < shares; ++t)
+    {
+        m_shares[t].end.store((t + 1) * total / shares);
+        m_shares[t].next.store(Pack(m_job, t * total / shares));
+    }
+    m_running.store(m_job);
     m_announced.fetch_add(1);
     if (m_sleepers.load() > 0)
     {
@@ -184,7 +207,7 @@ void WorkerPool::For(int count, int chunkSize, const ChunkBody& body)
         m_wake.notify_all();
     }
 
-    RunChunks(m_job);
+    RunChunks(m_job, 0);
     while (m_chunksDone.load(std::memory_order_acquire) < chunks)
     {
         CpuRelax();

@@ -1,8 +1,11 @@
 // The solver as a whole: thick sauce on a ball, a dam break in a closed tank, and the serial and threaded paths.
 #include "FluidTestScene.h"
 
+#include "Engine/Fluid/FluidPairSums.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace FluidTesting
@@ -168,6 +171,42 @@ TEST(FluidSolver, SerialAndThreadedStepsGiveTheSameBits)
             ASSERT_EQ(results[run][index], results[0][index]) << "particle " << index << " of run " << run;
         }
     }
+}
+
+// The pair loops' sums run four lanes at a time, or eight where the processor has AVX: both must move the fluid
+// the same way, to within the order in which their lanes add up.
+TEST(FluidSolver, FourAndEightLaneSumsAgree)
+{
+    if (!PairSums::EightLanes())
+    {
+        GTEST_SKIP() << "this processor runs the four-lane sums only";
+    }
+    std::vector<std::vector<Vector3>> results;
+    for (const bool eight : {false, true})
+    {
+        PairSums::SetEightLanes(eight);
+        SolverSettings settings = SolverSettings::Sauce();
+        settings.useContainer = true;
+        settings.containerMin = Vector3(0.0f);
+        settings.containerMax = Vector3(1.0f, 1.0f, 0.6f);
+        FluidTestScene test(settings);
+        test.solver.SetSolidSource([](std::vector<Solid>& solids) { solids.push_back(Ball(1, {0.7f, 0.1f, 0.3f}, 0.15f)); });
+        FluidEmitter& emitter = test.AddEmitter({.maxParticles = 1000});
+        ASSERT_EQ(emitter.AddParticles(Block({0.0f, 0.0f, 0.05f}, 10, 10, 10, 0.05f)), 1000);
+        test.Steps(10);
+        std::vector<Vector3>& positions = results.emplace_back();
+        for (int index = 0; index < 1000; ++index)
+        {
+            positions.push_back(emitter.ParticlePosition(index));
+        }
+    }
+    PairSums::SetEightLanes(true);
+    float largest = 0.0f;
+    for (std::size_t index = 0; index < results[0].size(); ++index)
+    {
+        largest = std::max(largest, glm::length(results[1][index] - results[0][index]));
+    }
+    EXPECT_LT(largest, 5e-4f) << "the widths moved a particle apart by " << largest;
 }
 
 TEST(FluidSolver, OddSettingsAreMadeSafe)

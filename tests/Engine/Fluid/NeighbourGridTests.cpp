@@ -19,6 +19,7 @@ struct Spread
     int count;
     float extent;    // side of the cube the bulk is scattered in
     int strays;      // particles far from the rest
+    int clumps = 0;  // the bulk split into this many small clumps, scattered far apart
 };
 
 class NeighbourGridSpread : public ::testing::TestWithParam<Spread>
@@ -36,6 +37,14 @@ TEST_P(NeighbourGridSpread, FindsExactlyThePairsWithinTheKernelRadius)
     for (int i = 0; i < spread.count; ++i)
     {
         Vector3 p(bulk(random), bulk(random), bulk(random));
+        if (spread.clumps > 0)
+        {
+            // Clumps 0.15 across, 1000 apart along a diagonal: far too spread for a dense cell table, so rows
+            // are hashed, and their table entries collide and wrap round the table's end.
+            std::uniform_real_distribution<float> inClump(0.0f, 0.15f);
+            const float offset = 1000.0f * static_cast<float>(i % spread.clumps);
+            p = Vector3(offset + inClump(random), 0.5f * offset + inClump(random), -offset + inClump(random));
+        }
         if (i < spread.strays)
         {
             p = Vector3(1000.0f * static_cast<float>(i + 1), -500.0f, 3.0f);
@@ -46,6 +55,11 @@ TEST_P(NeighbourGridSpread, FindsExactlyThePairsWithinTheKernelRadius)
     WorkerPool pool(3);
     NeighbourGrid grid;
     grid.Sort(positions, spread.count, KERNEL, pool);
+    if (spread.strays > 0 || spread.clumps > 0)
+    {
+        EXPECT_TRUE(grid.IsHashed()) << "strays must not make the cells grow";
+    }
+    EXPECT_FLOAT_EQ(grid.CellSize(), KERNEL);
     Vec3Array sorted;
     sorted.Resize(static_cast<std::size_t>(spread.count));
     for (int i = 0; i < spread.count; ++i)
@@ -81,7 +95,8 @@ TEST_P(NeighbourGridSpread, FindsExactlyThePairsWithinTheKernelRadius)
 
 INSTANTIATE_TEST_SUITE_P(Spreads, NeighbourGridSpread,
                          ::testing::Values(Spread{"dense", 1000, 0.4f, 0}, Spread{"sparse", 800, 2.0f, 0},
-                                           Spread{"strays", 1200, 0.5f, 5}, Spread{"one", 1, 1.0f, 0}),
+                                           Spread{"strays", 1200, 0.5f, 5}, Spread{"one", 1, 1.0f, 0},
+                                           Spread{"clumps", 1500, 1.0f, 0, 60}),
                          [](const auto& spreadInfo) { return std::string(spreadInfo.param.name); });
 
 } // namespace

@@ -1,7 +1,9 @@
 // The hand-over in the parlour, as the level's end plays it: the choreography holds the cone out over the counter,
 // 0.3 s later the customer reaches for it, and at the grab's event the cone goes into the hand right where it was
 // held, the hand round its waffle (also for a stack of balls, whose waffle sits lower). From then on the cone follows
-// the hand each physics step, upright, through the grab, the reaction and the walk-off.
+// the hand each physics step, upright, through the grab, the reaction and the walk-off. The toppings' view stays on
+// all the while, and frames the customer who shows the cone off: head and cone in view, the face below the
+// level-complete stars.
 #include "CustomerTestSupport.h"
 
 #include "content/Characters/ConeInHand.h"
@@ -11,7 +13,11 @@
 #include "content/Scene/Parlour.h"
 #include "content/Scene/ParlourLayout.h"
 
+#include "content/Scene/SceneClips.h"
+
+#include "Engine/Render/Camera.h"
 #include "Engine/Scene/Transform.h"
+#include "Game/Camera/CameraController.h"
 #include "Game/Cone/Cone.h"
 #include "Game/Cone/ConeParent.h"
 #include "Game/Cone/PhysicsStepTracker.h"
@@ -19,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,6 +163,79 @@ TEST_F(CustomerGrab, TheConeFollowsTheHandUprightToTheEnd)
         }
         EXPECT_LT(worstLag, 1e-3f);
         EXPECT_GT(lowest, std::cos(40.0f * Maths::DEG_TO_RAD));
+    }
+}
+
+// Where a point is on the screen, as a share of the camera's picture from its bottom-left corner.
+Vector2 OnScreen(const Camera& camera, const Vector3& world)
+{
+    const Vector3 screen = camera.WorldToScreenPoint(world);
+    const RectInt rect = camera.PixelRect();
+    EXPECT_GT(screen.z, 0.0f) << "in front of the camera";
+    return {(screen.x - static_cast<float>(rect.x)) / static_cast<float>(rect.width),
+            (screen.y - static_cast<float>(rect.y)) / static_cast<float>(rect.height)};
+}
+
+// How far inside the picture's edges a sphere is at its closest (negative: cut by an edge).
+float Margin(const Camera& camera, const Vector3& centre, float radius)
+{
+    const Quaternion turn = camera.GetTransform().Rotation();
+    float margin = 1.0f;
+    for (const Vector3& side : {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 1, 0), Vector3(0, -1, 0)})
+    {
+        const Vector2 at = OnScreen(camera, centre + turn * side * radius);
+        margin = std::min({margin, at.x, 1.0f - at.x, at.y, 1.0f - at.y});
+    }
+    return margin;
+}
+
+// The camera stays in the toppings' pose from the toppings to the next level, and under the rig it keeps the pan it
+// had when the last ball dropped: the scoop over the cone, the rig looking down at the tub. That is the picture the
+// player sees from the hand-over to the walk-off.
+TEST_F(CustomerGrab, TheToppingsViewFramesTheReactionBelowTheStars)
+{
+    const Content::SceneClips::RigPose toppings = Content::SceneClips::ToppingsPose();
+    Transform& rig = m_parlour.cameraController->GetTransform();
+    const Vector3 drop = SceneAnimator::DROP_POSITION + Layout::WHOLE_SYSTEM_OFFSET - Layout::SCOOP_HOME;
+    const Vector3 pan = Layout::PAN_FACTOR_LOOKING_DOWN * Vector3(drop.x, drop.z, 0.0f);
+    const Camera& camera = *m_parlour.camera;
+    for (int i = 0; i < CustomerCount(); ++i)
+    {
+        const RigGeometry& body = CustomerLooks()[static_cast<size_t>(i)].rig;
+        for (int stars = 1; stars <= 3; ++stars)
+        {
+            SCOPED_TRACE(CustomerLooks()[static_cast<size_t>(i)].name + " " + std::to_string(stars) + " stars");
+            const HandOverSeen seen = HandOverTo(i);
+            const float reactAt =
+                Now() - seen.eventSeconds + GameManager::LEVEL_COMPLETE_DELAY + GameManager::REACTION_DELAY;
+            StepUntil([&] { return Now() >= reactAt; }, 3.0f);
+            Manager().PlayReaction(stars);
+            const std::string& reaction = Current().m_reactionAnims[static_cast<size_t>(stars - 1)];
+            // The reaction, and the walk-off's first moments, before the customer turns away to go.
+            const float until =
+                Now() + Current().Animator()->GetAnimator()->FindState(reaction)->clip->Length() + 0.25f;
+            float headMargin = 1.0f;
+            float coneMargin = 1.0f;
+            float highestHead = 0.0f;
+            while (Now() < until)
+            {
+                m_scene.StepFrame();
+                const Vector3 head = Current().GetTransform().Find(Paths::HEAD)->TransformPoint({0, body.headLift, 0});
+                const Transform& cone = *m_cone->ActiveCone();
+                const Vector3 up = cone.Rotation() * Vector3(0.0f, 1.0f, 0.0f);
+                rig.SetLocalPosition(toppings.position);
+                rig.SetLocalEulerAngles(toppings.rotation);
+                m_parlour.camera->GetTransform().SetLocalPosition(pan);
+                headMargin = std::min(headMargin, Margin(camera, head, body.headRadius * 1.15f));
+                highestHead = std::max(highestHead, OnScreen(camera, head).y);
+                // The balls on the rim and the waffle down to its tip.
+                coneMargin = std::min({coneMargin, Margin(camera, cone.Position() + up * 1.2f, 1.2f),
+                                       Margin(camera, cone.Position() - up * Layout::CONE_HEIGHT, 0.3f)});
+            }
+            EXPECT_GT(headMargin, 0.0f) << "the whole head in view";
+            EXPECT_GT(coneMargin, 0.0f) << "the cone in hand in view";
+            EXPECT_LT(highestHead, 2.0f / 3.0f) << "the face below the top third, where the stars are";
+        }
     }
 }
 

@@ -1,0 +1,150 @@
+#include "Engine/Fluid/FluidPairSums.h"
+
+#include "Engine/Fluid/Float4.h"
+#include "Engine/Fluid/Float8.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace Engine::Fluid
+{
+
+#if SCOOPS_FLUID_AVX
+bool HasAvx()
+{
+    return __builtin_cpu_supports("avx") != 0;
+}
+#endif
+
+namespace PairSums
+{
+
+// ------------------------------------------------------------------------------------------------------------------
+// Four lanes: SSE2, or plain floats
+// ------------------------------------------------------------------------------------------------------------------
+
+namespace Four
+{
+
+using Vec = Float4;
+
+inline void LoadLanes(const Packed* own, const std::ptrdiff_t (&o)[4], Vec& x, Vec& y, Vec& z, Vec& w)
+{
+    x = Float4::LoadAligned(&own[o[0]].x);
+    y = Float4::LoadAligned(&own[o[1]].x);
+    z = Float4::LoadAligned(&own[o[2]].x);
+    w = Float4::LoadAligned(&own[o[3]].x);
+    Transpose(x, y, z, w);
+}
+
+#include "Engine/Fluid/FluidPairSums.inl"
+
+} // namespace Four
+
+// ------------------------------------------------------------------------------------------------------------------
+// Eight lanes: AVX, compiled for it alone and run only where the processor has it
+// ------------------------------------------------------------------------------------------------------------------
+
+#if SCOOPS_FLUID_AVX
+namespace Eight
+{
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+
+using Vec = Float8;
+
+inline void LoadLanes(const Packed* own, const std::ptrdiff_t (&o)[8], Vec& x, Vec& y, Vec& z, Vec& w)
+{
+    LoadTransposed(&own[o[0]].x, &own[o[1]].x, &own[o[2]].x, &own[o[3]].x, &own[o[4]].x, &own[o[5]].x,
+                   &own[o[6]].x, &own[o[7]].x, x, y, z, w);
+}
+
+#include "Engine/Fluid/FluidPairSums.inl"
+
+#pragma GCC pop_options
+
+} // namespace Eight
+#endif
+
+namespace
+{
+
+#if SCOOPS_FLUID_AVX
+std::atomic<bool> s_eightLanes{HasAvx()};
+#else
+std::atomic<bool> s_eightLanes{false};
+#endif
+
+} // namespace
+
+bool EightLanes()
+{
+    return s_eightLanes.load(std::memory_order_relaxed);
+}
+
+void SetEightLanes(bool on)
+{
+#if SCOOPS_FLUID_AVX
+    s_eightLanes = on && HasAvx();
+#else
+    static_cast<void>(on);
+    s_eightLanes = false;
+#endif
+}
+
+void Density(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
+             float* sums)
+{
+#if SCOOPS_FLUID_AVX
+    if (EightLanes())
+    {
+        Eight::Density(grid, positions, begin, end, kernel, sums);
+        return;
+    }
+#endif
+    Four::Density(grid, positions, begin, end, kernel, sums);
+}
+
+void Correct(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
+             Vector3* sums)
+{
+#if SCOOPS_FLUID_AVX
+    if (EightLanes())
+    {
+        Eight::Correct(grid, positions, begin, end, kernel, sums);
+        return;
+    }
+#endif
+    Four::Correct(grid, positions, begin, end, kernel, sums);
+}
+
+void Normals(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
+             Vector3* sums)
+{
+#if SCOOPS_FLUID_AVX
+    if (EightLanes())
+    {
+        Eight::Normals(grid, positions, begin, end, kernel, sums);
+        return;
+    }
+#endif
+    Four::Normals(grid, positions, begin, end, kernel, sums);
+}
+
+void Velocity(const NeighbourGrid& grid, const Packed* positions, const Packed* velocities, const Packed* normals,
+              int begin, int end, const Kernel& kernel, float cohesion, float tension, VelocityTerms* sums)
+{
+#if SCOOPS_FLUID_AVX
+    if (EightLanes())
+    {
+        Eight::Velocity(grid, positions, velocities, normals, begin, end, kernel, cohesion, tension, sums);
+        return;
+    }
+#endif
+    Four::Velocity(grid, positions, velocities, normals, begin, end, kernel, cohesion, tension, sums);
+}
+
+} // namespace PairSums
+} // namespace Engine::Fluid
