@@ -1,6 +1,7 @@
 #include "content/Characters/CustomerMeshes.h"
 
 #include "Engine/Base/Maths.h"
+#include "Engine/Render/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,15 +73,8 @@ struct MeshData
 
     std::shared_ptr<Mesh> Finish(const char* name)
     {
-        auto mesh = std::make_shared<Mesh>(name);
-        const size_t count = positions.size();
-        mesh->SetVertices(std::move(positions));
-        mesh->SetNormals(std::move(normals));
-        mesh->SetUvs(1, uvs);
-        mesh->SetUvs(0, std::move(uvs));
-        mesh->SetColours(std::vector<Colour>(count, Colour(1.0f)));
-        mesh->SetTriangles(std::move(indices));
-        return mesh;
+        return MeshBuilder::FromArrays(name, std::move(positions), std::move(normals), std::move(uvs),
+                                       std::move(indices));
     }
 };
 

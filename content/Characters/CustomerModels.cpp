@@ -74,30 +74,11 @@ Colour Shade(const Colour& colour, float factor)
     return {colour.r * factor, colour.g * factor, colour.b * factor, colour.a};
 }
 
-float SmoothStep(float edge0, float edge1, float x)
+std::shared_ptr<Texture> Paint(const char* name, int width, int height,
+                               const std::function<Colour(float, float)>& shade)
 {
-    const float t = Maths::Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3.0f - 2.0f * t);
-}
-
-template <typename Shader>
-std::shared_ptr<Texture> Paint(const char* name, int width, int height, Shader&& shade)
-{
-    auto texture = std::make_shared<Texture>(TextureSettings{
-        .name = name, .width = width, .height = height, .mipmaps = true, .filter = TextureFilter::Trilinear});
-    std::vector<Colour> pixels(static_cast<size_t>(width * height));
-    for (int y = 0; y < height; ++y)
-    {
-        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-        for (int x = 0; x < width; ++x)
-        {
-            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-            pixels[static_cast<size_t>(x + y * width)] = shade(u, v);
-        }
-    }
-    texture->SetPixels(pixels);
-    texture->Apply();
-    return texture;
+    return Texture::Paint(
+        {.name = name, .width = width, .height = height, .mipmaps = true, .filter = TextureFilter::Trilinear}, shade);
 }
 
 // Bands round the body (along v of a sphere), soft-edged.
@@ -108,7 +89,8 @@ std::shared_ptr<Texture> Bands(const Colour& first, const Colour& second, int ba
                  {
                      const float phase = v * static_cast<float>(bands);
                      const float band = phase - std::floor(phase);
-                     const float t = SmoothStep(0.42f, 0.5f, band) * (1.0f - SmoothStep(0.92f, 1.0f, band));
+                     const float t =
+                         Maths::SmoothStep(0.42f, 0.5f, band) * (1.0f - Maths::SmoothStep(0.92f, 1.0f, band));
                      return first + (second - first) * t;
                  });
 }
@@ -128,8 +110,8 @@ std::shared_ptr<Texture> Spots(const Colour& ground, const Colour& spot)
                      // A sphere's u is twice as long round as its v is tall: squeeze u so the spots stay round.
                      const float d = std::sqrt(cu * cu * 2.2f + cv * cv);
                      // None near the poles, where the sphere would draw them out into rays.
-                     const float band = SmoothStep(0.08f, 0.16f, v) * (1.0f - SmoothStep(0.8f, 0.86f, v));
-                     return ground + (spot - ground) * (1.0f - SmoothStep(0.2f, 0.26f, d)) * band;
+                     const float band = Maths::SmoothStep(0.08f, 0.16f, v) * (1.0f - Maths::SmoothStep(0.8f, 0.86f, v));
+                     return ground + (spot - ground) * (1.0f - Maths::SmoothStep(0.2f, 0.26f, d)) * band;
                  });
 }
 
