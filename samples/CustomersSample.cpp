@@ -4,14 +4,13 @@
 // stars (three, one, two, in turn) and walks off with it; the camera pulls back and the next customer comes. The
 // customer manager is made anew from its template for each one, as every new level does.
 #include "samples/Sample.h"
+#include "samples/SandboxServices.h"
 
 #include "content/Characters/Customers.h"
 #include "content/Scene/Parlour.h"
 #include "content/Scene/ParlourLayout.h"
 #include "content/Scene/SceneClips.h"
 
-#include "Core/SaveData/Cantrel.h"
-#include "Core/SaveData/HapticsService.h"
 #include "Core/UI/UIAnimator.h"
 #include "Engine/Animation/AnimationController.h"
 #include "Engine/Base/Log.h"
@@ -245,24 +244,11 @@ private:
     BasicDelegate m_onWalkedOff = BasicDelegate::FromFunction(this, [this] { OnWalkedOff(); });
 };
 
-// Vibration goes nowhere in the sandbox.
-class NoHaptics final : public VLCore::HapticsService
-{
-public:
-    void Trigger(int /*hapticType*/) override {}
-    void TriggerBurst(int, float, int, bool) override {}
-    bool GetSupported() const override { return false; }
-    bool GetEnabled() const override { return false; }
-    void SetEnabled(bool) override {}
-};
-
 } // namespace
 
 void BuildCustomersSample(Scene& scene)
 {
-    static NoHaptics haptics;
-    VLCore::Cantrel::InitialiseCoreCantrel(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    VLCore::Cantrel::InitialiseHapticsCantrel(&haptics);
+    UseSandboxServices();
 
     scene.MakeCurrent();
     const std::string assets = Content::DefaultAssetsFolder();

@@ -4,13 +4,12 @@
 // passed over, and when the drag ends the ball is carried to the cone and dropped on it; then the next ball. Touch
 // or move the mouse and the demo stops: scoop yourself (hold, then drag); letting go of a finished ball places it.
 #include "samples/Sample.h"
+#include "samples/SandboxServices.h"
 
 #include "content/Scene/Parlour.h"
 #include "content/Scene/ParlourLayout.h"
 #include "content/Scene/SceneClips.h"
 
-#include "Core/SaveData/Cantrel.h"
-#include "Core/SaveData/HapticsService.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/RenderSystem.h"
@@ -239,25 +238,12 @@ private:
     float m_pixelsPerUnit = 36.0f;
 };
 
-// Vibration goes nowhere in the sandbox.
-class NoHaptics final : public VLCore::HapticsService
-{
-public:
-    void Trigger(int /*hapticType*/) override {}
-    void TriggerBurst(int, float, int, bool) override {}
-    bool GetSupported() const override { return false; }
-    bool GetEnabled() const override { return false; }
-    void SetEnabled(bool) override {}
-};
-
 } // namespace
 
 void BuildScoopingSample(Scene& scene)
 {
     // The services the scene's parts reach through the facades: none of them persists or buzzes here.
-    static NoHaptics haptics;
-    VLCore::Cantrel::InitialiseCoreCantrel(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    VLCore::Cantrel::InitialiseHapticsCantrel(&haptics);
+    UseSandboxServices();
 
     scene.MakeCurrent();
     const std::string assets = Content::DefaultAssetsFolder();

@@ -4,14 +4,13 @@
 // level-select screens; then round again. It is a slide show: presses reach nothing. With --screenshots each
 // screen is pictured once it has settled (frame-NNNNNN-<screen>.png).
 #include "samples/Sample.h"
+#include "samples/SandboxServices.h"
 
 #include "content/Scene/Parlour.h"
 #include "content/Scene/SceneClips.h"
 #include "content/Screens/Screens.h"
 #include "content/UI/SettingsButton.h"
 
-#include "Core/SaveData/Cantrel.h"
-#include "Core/SaveData/HapticsService.h"
 #include "Core/SaveData/SaveDataManager.h"
 #include "Core/SaveData/Vorlen.h"
 #include "Core/UI/UIAnimator.h"
@@ -60,17 +59,6 @@ struct SampleSaveData
     std::unique_ptr<PlayerPreferences> store = PlayerPreferences::InMemory();
     ProjectSaveDataInterface projectInterface;
     std::unique_ptr<VLCore::SaveDataManager> manager;
-};
-
-// Vibration goes nowhere in the sandbox.
-class NoHaptics final : public VLCore::HapticsService
-{
-public:
-    void Trigger(int /*hapticType*/) override {}
-    void TriggerBurst(int, float, int, bool) override {}
-    bool GetSupported() const override { return false; }
-    bool GetEnabled() const override { return false; }
-    void SetEnabled(bool) override {}
 };
 
 // Steps through the screens on a timetable, playing the game's part: the events the flow would send and the camera
@@ -209,13 +197,10 @@ private:
 
 void BuildScreensSample(Scene& scene)
 {
-    static NoHaptics haptics;
     static SampleSaveData saveData;
     saveData.manager = std::make_unique<VLCore::SaveDataManager>(*saveData.store);
     saveData.manager->Initialise(&saveData.projectInterface);
-    VLCore::Cantrel::InitialiseCoreCantrel(saveData.manager.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                           nullptr);
-    VLCore::Cantrel::InitialiseHapticsCantrel(&haptics);
+    UseSandboxServices(saveData.manager.get());
 
     scene.MakeCurrent();
     Content::RegisterSettingsButton();

@@ -3,14 +3,13 @@
 // bottle swings in and pours over the top ball, the shaker scatters sprinkles that pile up on it, and the cherry
 // goes on top. Then a fresh cone comes with the next sauce, round the four sauces.
 #include "samples/Sample.h"
+#include "samples/SandboxServices.h"
 
 #include "content/Scene/Parlour.h"
 #include "content/Scene/ParlourLayout.h"
 #include "content/Scene/ParlourTextures.h"
 #include "content/Scene/SceneClips.h"
 
-#include "Core/SaveData/Cantrel.h"
-#include "Core/SaveData/HapticsService.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Render/MeshBuilder.h"
@@ -80,17 +79,6 @@ std::shared_ptr<Texture> BallTexture(const Colour& flavour, std::uint32_t seed)
     texture->Apply();
     return texture;
 }
-
-// Vibration goes nowhere in the sandbox.
-class NoHaptics final : public VLCore::HapticsService
-{
-public:
-    void Trigger(int /*hapticType*/) override {}
-    void TriggerBurst(int, float, int, bool) override {}
-    bool GetSupported() const override { return false; }
-    bool GetEnabled() const override { return false; }
-    void SetEnabled(bool) override {}
-};
 
 // Holds the toppings' "buttons" on a timetable, one cone after another.
 class ToppingsDirector : public Component
@@ -195,9 +183,7 @@ private:
 
 void BuildToppingsSample(Scene& scene)
 {
-    static NoHaptics haptics;
-    VLCore::Cantrel::InitialiseCoreCantrel(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    VLCore::Cantrel::InitialiseHapticsCantrel(&haptics);
+    UseSandboxServices();
 
     scene.MakeCurrent();
     const std::string assets = Content::DefaultAssetsFolder();
