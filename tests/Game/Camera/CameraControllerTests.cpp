@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,18 +167,19 @@ TEST_F(RigFixture, EachMovePlaysItsStateAndThePullBackIsLoggedFirst)
 {
     struct Move
     {
-        void (CameraController::*operation)();
+        std::function<void(CameraController&)> operation;
         const char* state;
     };
-    const Move moves[] = {{&CameraController::LookDownAtIceCream, CameraController::ANIM_LOOKDOWNATICECREAM},
-                          {&CameraController::ZoomIn, CameraController::ANIM_MOVEIN},
-                          {&CameraController::ZoomOut, CameraController::ANIM_MOVEOUT},
-                          {&CameraController::MoveToToppings, CameraController::ANIM_INTOTOPPINGS},
-                          {&CameraController::PullBackForStartScreen, CameraController::ANIM_PULLBACKFORSTARTSCREEN}};
+    const Move moves[] = {
+        {[](CameraController& rig) { rig.LookDownAtIceCream(); }, CameraController::ANIM_LOOKDOWNATICECREAM},
+        {[](CameraController& rig) { rig.ZoomIn(); }, CameraController::ANIM_MOVEIN},
+        {[](CameraController& rig) { rig.ZoomOut(); }, CameraController::ANIM_MOVEOUT},
+        {[](CameraController& rig) { rig.MoveToToppings(); }, CameraController::ANIM_INTOTOPPINGS},
+        {[](CameraController& rig) { rig.PullBackForStartScreen(); }, CameraController::ANIM_PULLBACKFORSTARTSCREEN}};
     for (const Move& move : moves)
     {
         Log::Capture log;
-        (m_controller->*move.operation)();
+        move.operation(*m_controller);
         m_scene.StepFrame();
         EXPECT_EQ(m_animator->CurrentStateName(), move.state);
         EXPECT_LT(m_animator->NormalisedTime(), 0.1f) << move.state << " starts from its beginning";
