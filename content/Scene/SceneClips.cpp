@@ -86,14 +86,22 @@ RigPose ZoomedInPose()
     return {down.position + forward * along, down.rotation};
 }
 
+// How far the camera's pan has moved it to the right of the rig when the toppings start (the scoop at the drop).
+constexpr float TOPPINGS_PAN_RIGHT = 0.7f;
+
 RigPose ToppingsPose()
 {
     // Fifteen units from the cone, looking down at it by about 12 degrees: the cone stays large for the pouring,
     // its top still in view. The view stays on from the hand-over to the walk-off, so it also frames the customer
     // behind the counter: tuned so that a customer's head, a little higher than the cone and further away, stands
     // below the level-complete stars. From higher up (32 degrees down, from 29.5) the head stood under them.
-    return Looking({Layout::CONE_STAND.x, 24.8f, -4.2f},
-                   {Layout::CONE_STAND.x, Layout::CONE_STAND.y + 1.2f, Layout::CONE_STAND.z});
+    // The camera keeps the pan it had at the last drop, when the scoop stood over the cone: it stands that much to
+    // the right and above the rig (TOPPINGS_PAN_RIGHT), so the pose is set that much to the left to centre the cone.
+    // It is also 0.8 lower than the customer's framing alone would ask, which lifts the cone, twice as near as
+    // the customer's head, clear of the topping tray while moving the head half as much.
+    const Vector3 shift{-TOPPINGS_PAN_RIGHT, -0.8f, 0.0f};
+    return Looking(Vector3(Layout::CONE_STAND.x, 24.8f, -4.2f) + shift,
+                   Vector3(Layout::CONE_STAND.x, Layout::CONE_STAND.y + 1.2f, Layout::CONE_STAND.z) + shift);
 }
 
 std::vector<std::shared_ptr<AnimationClip>> CameraRigClips()
