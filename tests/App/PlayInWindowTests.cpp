@@ -16,6 +16,17 @@ namespace
 using TestSupport::PrivateDisplay;
 using TestSupport::ProgramResult;
 
+// `text` as one word of a shell command line.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+    {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
 class PlayInWindow : public testing::Test
 {
 protected:
@@ -56,19 +67,15 @@ TEST_F(PlayInWindow, AMouseClickThroughTheXServerStartsTheLevel)
                                "for i in $(seq 300); do id=$(xdotool search --name '^Scoops$' 2>/dev/null | head -1);"
                                " [ -n \"$id\" ] && break; sleep 0.1; done\n"
                                "[ -n \"$id\" ] || { kill -9 $pid; echo nowindow; exit 0; }\n"
-                               "for i in $(seq 120); do grep -q StartGame '" + log + "' && break;"
-                               " DISPLAY=" + display.Name() + " xdotool mousemove --window $id 270 720 click 1;"
+                               "for i in $(seq 120); do grep -q StartGame '" +
+                               log +
+                               "' && break;"
+                               " DISPLAY=" +
+                               display.Name() +
+                               " xdotool mousemove --window $id 270 720 click 1;"
                                " sleep 0.5; done\n"
                                "sleep 1; kill -TERM $pid; wait $pid; echo exit=$?\n";
-    const ProgramResult run = TestSupport::RunProgram("DISPLAY=" + display.Name() + " bash -c " +
-                                                      "'" + [&] {
-                                                          std::string quoted;
-                                                          for (char c : script)
-                                                          {
-                                                              quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-                                                          }
-                                                          return quoted;
-                                                      }() + "'");
+    const ProgramResult run = TestSupport::RunProgram("DISPLAY=" + display.Name() + " bash -c " + ShellQuoted(script));
     const std::string programLog = TestSupport::RunProgram("cat '" + log + "'").out;
     ASSERT_EQ(run.out.find("nowindow"), std::string::npos) << "no window appeared:\n" << programLog;
     EXPECT_NE(run.out.find("exit=0"), std::string::npos) << run.out << programLog;
@@ -80,14 +87,16 @@ TEST_F(PlayInWindow, AMouseClickThroughTheXServerStartsTheLevel)
 TEST_F(PlayInWindow, TheBuiltInPlayerPlaysALevelThroughTheWindowToTheNextCustomer)
 {
     const std::string folder = FreshFolder("bot");
-    const ProgramResult run = TestSupport::RunProgram(Environment() + " '" SCOOPS_BINARY "' --autoplay 1 --seed 5 "
-                                                      "--bot perfect --data-dir '" + folder + "'");
+    const ProgramResult run = TestSupport::RunProgram(Environment() +
+                                                      " '" SCOOPS_BINARY "' --autoplay 1 --seed 5 "
+                                                      "--bot perfect --data-dir '" +
+                                                      folder + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("on \"x11\""), std::string::npos) << "a real window: " << run.err;
     EXPECT_NE(run.out.find("level-complete index=0 played=1 stars=3 penalties=0"), std::string::npos)
         << run.out << run.err;
-    for (const char* step : {"press down", "StartGame", "no more balls", "Toppings penalty : 0",
-                             "PullBackForStartScreen"})
+    for (const char* step :
+         {"press down", "StartGame", "no more balls", "Toppings penalty : 0", "PullBackForStartScreen"})
     {
         EXPECT_NE(run.err.find(step), std::string::npos) << step;
     }

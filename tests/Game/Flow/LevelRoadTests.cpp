@@ -5,8 +5,8 @@
 #include "content/Game/GameScene.h"
 
 #include "Audio/AudioManager.h"
-#include "Core/Singletons/SceneSingleton.h"
 #include "Core/SaveData/Vorlen.h"
+#include "Core/Singletons/SceneSingleton.h"
 #include "Core/Startup/Bootstrap.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/PlayerPreferences.h"
@@ -67,21 +67,22 @@ protected:
             .store = m_store.get(),
             .createAudioManager = VLAudio::AudioManager::CreateForStartup,
             .addHapticsManager =
-                [](Engine::SceneObject& object) {
-                    const Engine::Clock* clock = &object.GetScene().GetClock();
-                    return VLHaptics::HapticsManager::AddForStartup(
-                        object, {.createPlatform = [clock] {
-                            return std::make_unique<VLHaptics::HapticsDesktop>(
-                                std::make_unique<Engine::RecordingHaptics>(clock));
-                        }});
-                },
+                [](Engine::SceneObject& object)
+            {
+                const Engine::Clock* clock = &object.GetScene().GetClock();
+                return VLHaptics::HapticsManager::AddForStartup(
+                    object, {.createPlatform = [clock] {
+                        return std::make_unique<VLHaptics::HapticsDesktop>(
+                            std::make_unique<Engine::RecordingHaptics>(clock));
+                    }});
+            },
         });
         m_scene = std::make_unique<Engine::Scene>();
         m_scene->GetPointers().SetScreenSize({540, 960});
         LevelLoader::LoadResult levels = LevelLoader::LoadAssets(SCOOPS_ASSETS_DIR);
         ASSERT_TRUE(levels) << levels.error;
-        m_game = Content::BuildGameScene(*m_scene, {.assetsFolder = SCOOPS_ASSETS_DIR,
-                                                    .levels = std::move(levels.levelSet)});
+        m_game = Content::BuildGameScene(*m_scene,
+                                         {.assetsFolder = SCOOPS_ASSETS_DIR, .levels = std::move(levels.levelSet)});
         GameplayEvents::StartScooping.Subscribe(this, &LevelRoad::MarkScoopingStarted);
         m_scene->StepFrame();
     }
