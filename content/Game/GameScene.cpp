@@ -32,6 +32,24 @@
 namespace Content
 {
 
+GameManager& AddGameManager(Engine::Scene& scene, const Parlour& parlour,
+                            std::shared_ptr<const Engine::Template> characterTemplate)
+{
+    Engine::SceneObject& gameObject = scene.CreateObject("Game Manager", nullptr, false);
+    GameManager& manager = gameObject.AddComponent<GameManager>();
+    manager.m_canvas = parlour.canvas;
+    manager.m_iceCreamBall = parlour.iceCreamBall;
+    manager.m_iceCreamBallTexture = parlour.iceCreamBallTexture;
+    manager.m_referenceImageAnimator = parlour.referenceImageAnimator;
+    manager.m_referenceImageInstructionText = parlour.referenceImageInstructionText;
+    manager.m_referenceImage = parlour.referencePicture;
+    manager.m_scoopController = parlour.scoopController;
+    manager.m_coneParent = parlour.coneParent;
+    manager.m_scene = parlour.scenery;
+    manager.m_characterTemplate = std::move(characterTemplate);
+    return manager;
+}
+
 GameScene BuildGameScene(Engine::Scene& scene, GameSceneSettings settings)
 {
     RegisterSettingsPopUp();
@@ -53,23 +71,12 @@ GameScene BuildGameScene(Engine::Scene& scene, GameSceneSettings settings)
     game.levelManager->SetLevels(std::move(settings.levels.levels), settings.levels.loopBackLevel);
 
     // The customer manager is made anew under this node for every level; the first one comes from the template too.
-    game.customers = &scene.CreateObject("Customers");
+    Engine::SceneObject& customers = scene.CreateObject("Customers");
     const std::shared_ptr<const Engine::Template> characterTemplate = MakeCharacterTemplate();
-    characterTemplate->Instantiate(scene, &game.customers->GetTransform());
+    characterTemplate->Instantiate(scene, &customers.GetTransform());
 
-    Engine::SceneObject& gameObject = scene.CreateObject("Game Manager", nullptr, false);
-    GameManager& manager = gameObject.AddComponent<GameManager>();
-    manager.m_canvas = parlour.canvas;
-    manager.m_iceCreamBall = parlour.iceCreamBall;
-    manager.m_iceCreamBallTexture = parlour.iceCreamBallTexture;
-    manager.m_referenceImageAnimator = parlour.referenceImageAnimator;
-    manager.m_referenceImageInstructionText = parlour.referenceImageInstructionText;
-    manager.m_referenceImage = parlour.referencePicture;
-    manager.m_scoopController = parlour.scoopController;
-    manager.m_coneParent = parlour.coneParent;
-    manager.m_scene = parlour.scenery;
-    manager.m_characterTemplate = characterTemplate;
-    game.gameManager = &manager;
+    game.gameManager = &AddGameManager(scene, parlour, characterTemplate);
+    Engine::SceneObject& gameObject = game.gameManager->GetSceneObject();
 
     const std::vector<Engine::SceneObject*> sceneExecutionOrder{&levelObject, &gameObject};
 
@@ -96,7 +103,6 @@ GameScene BuildGameScene(Engine::Scene& scene, GameSceneSettings settings)
         .sceneExecutionOrder = sceneExecutionOrder,
     });
     bootstrapObject.SetActive(true);
-    game.bootstrap = &bootstrapObject;
     return game;
 }
 

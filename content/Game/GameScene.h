@@ -46,10 +46,11 @@ struct GameScene
     Parlour parlour;
     GameManager* gameManager = nullptr;
     LevelManager* levelManager = nullptr;
-    // The node the customer manager is made under for every level.
-    Engine::SceneObject* customers = nullptr;
-    Engine::SceneObject* bootstrap = nullptr;
 };
+
+// The game manager on an inactive object of its own, wired to the parlour's parts and to the customers' template.
+GameManager& AddGameManager(Engine::Scene& scene, const Parlour& parlour,
+                            std::shared_ptr<const Engine::Template> characterTemplate);
 
 // Builds the game into `scene` (which becomes the current scene). The start-up sequence runs at once; the first
 // level starts before the first frame. Build it once per scene.

@@ -13,6 +13,7 @@
 
 #include "Game/Levels/GameTestSupport.h"
 
+#include "content/Game/GameScene.h"
 #include "content/Scene/Parlour.h"
 #include "content/Screens/Screens.h"
 #include "content/UI/SettingsPopUp.h"
@@ -280,20 +281,8 @@ protected:
         const auto customerTemplate = StandInCustomers();
         customerTemplate->Instantiate(scene, &customers.GetTransform());
 
-        Engine::SceneObject& gameObject = scene.CreateObject("Game Manager", nullptr, false);
-        GameManager& manager = gameObject.AddComponent<GameManager>();
-        manager.m_canvas = m_parlour.canvas;
-        manager.m_iceCreamBall = m_parlour.iceCreamBall;
-        manager.m_iceCreamBallTexture = m_parlour.iceCreamBallTexture;
-        manager.m_referenceImageAnimator = m_parlour.referenceImageAnimator;
-        manager.m_referenceImageInstructionText = m_parlour.referenceImageInstructionText;
-        manager.m_referenceImage = m_parlour.referencePicture;
-        manager.m_scoopController = m_parlour.scoopController;
-        manager.m_coneParent = m_parlour.coneParent;
-        manager.m_scene = m_parlour.scenery;
-        manager.m_characterTemplate = customerTemplate;
-        gameObject.SetActive(true);
-        m_manager = &manager;
+        m_manager = &Content::AddGameManager(scene, m_parlour, customerTemplate);
+        m_manager->GetSceneObject().SetActive(true);
         // The first frame starts the first level: the start screen and the customer walking in.
         scene.StepFrame();
     }
