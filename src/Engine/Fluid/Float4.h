@@ -47,6 +47,9 @@ struct Float4
     friend Float4 operator/(Float4 a, Float4 b) { return {_mm_div_ps(a.v, b.v)}; }
     Float4& operator+=(Float4 b) { v = _mm_add_ps(v, b.v); return *this; }
     Float4& operator-=(Float4 b) { v = _mm_sub_ps(v, b.v); return *this; }
+    // a b + c and c - a b, rounded twice here (Float8 rounds them once).
+    friend Float4 MulAdd(Float4 a, Float4 b, Float4 c) { return {_mm_add_ps(_mm_mul_ps(a.v, b.v), c.v)}; }
+    friend Float4 NegMulAdd(Float4 a, Float4 b, Float4 c) { return {_mm_sub_ps(c.v, _mm_mul_ps(a.v, b.v))}; }
 
     friend Float4 Min(Float4 a, Float4 b) { return {_mm_min_ps(a.v, b.v)}; }
     friend Float4 Max(Float4 a, Float4 b) { return {_mm_max_ps(a.v, b.v)}; }
@@ -99,7 +102,19 @@ struct Float4
     }
 };
 
+// The smaller of two floats without a branch (b when either is NaN), for loops where which one wins is a coin
+// toss that a branch would keep mispredicting.
+inline float MinWithoutBranch(float a, float b)
+{
+    return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)));
+}
+
 #else
+
+inline float MinWithoutBranch(float a, float b)
+{
+    return a < b ? a : b;
+}
 
 struct Float4
 {
@@ -144,6 +159,8 @@ struct Float4
     friend Float4 operator/(Float4 a, Float4 b) { return Map(a, b, [](float x, float y) { return x / y; }); }
     Float4& operator+=(Float4 b) { return *this = *this + b; }
     Float4& operator-=(Float4 b) { return *this = *this - b; }
+    friend Float4 MulAdd(Float4 a, Float4 b, Float4 c) { return a * b + c; }
+    friend Float4 NegMulAdd(Float4 a, Float4 b, Float4 c) { return c - a * b; }
 
     // Same lane rules as the SSE instructions: the second operand wins when either is NaN.
     friend Float4 Min(Float4 a, Float4 b) { return Map(a, b, [](float x, float y) { return x < y ? x : y; }); }

@@ -1,12 +1,12 @@
-// Eight floats worked on at once, for processors with AVX: the fluid solver's neighbour sums take eight
-// neighbours per round there (FluidPairSums.h). Everything here is compiled for AVX alone, so it may only be
-// called from code compiled the same way, which runs only once the processor was asked (HasAvx). The lane rules
-// match Float4's, so a loop reads the same on either.
+// Eight floats worked on at once, for processors with AVX2 and fused multiply-adds: the fluid solver's neighbour
+// sums take eight neighbours per round there (FluidPairSums.h). Everything here is compiled for those alone, so it
+// may only be called from code compiled the same way, which runs only once the processor was asked
+// (HasEightLanes). The lane rules match Float4's, so a loop reads the same on either.
 #pragma once
 
 #include "Engine/Fluid/Float4.h"
 
-// GCC's target pragma and attributes compile these few functions for AVX inside an SSE2 build; other compilers
+// GCC's target pragma and attributes compile these few functions for AVX2 inside an SSE2 build; other compilers
 // take the four-lane sums alone.
 #if SCOOPS_FLUID_SSE2 && defined(__GNUC__) && !defined(__clang__)
 #define SCOOPS_FLUID_AVX 1
@@ -15,14 +15,14 @@
 namespace Engine::Fluid
 {
 
-// Whether this processor runs AVX (and the system saves its registers).
-bool HasAvx();
+// Whether this processor runs AVX2 and fused multiply-adds (and the system saves their registers).
+bool HasEightLanes();
 
 // Every function carries the target itself: functions defined inside a class do not take it from the pragma.
-#define SCOOPS_AVX __attribute__((target("avx")))
+#define SCOOPS_AVX __attribute__((target("avx2,fma")))
 
 #pragma GCC push_options
-#pragma GCC target("avx")
+#pragma GCC target("avx2,fma")
 
 struct Float8
 {
@@ -41,6 +41,9 @@ struct Float8
         v = _mm256_add_ps(v, b.v);
         return *this;
     }
+    // a b + c and c - a b, rounded once.
+    SCOOPS_AVX friend Float8 MulAdd(Float8 a, Float8 b, Float8 c) { return {_mm256_fmadd_ps(a.v, b.v, c.v)}; }
+    SCOOPS_AVX friend Float8 NegMulAdd(Float8 a, Float8 b, Float8 c) { return {_mm256_fnmadd_ps(a.v, b.v, c.v)}; }
 
     SCOOPS_AVX friend Float8 Min(Float8 a, Float8 b) { return {_mm256_min_ps(a.v, b.v)}; }
     SCOOPS_AVX friend Float8 Max(Float8 a, Float8 b) { return {_mm256_max_ps(a.v, b.v)}; }

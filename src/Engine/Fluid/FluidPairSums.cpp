@@ -4,16 +4,18 @@
 #include "Engine/Fluid/Float8.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Engine::Fluid
 {
 
 #if SCOOPS_FLUID_AVX
-bool HasAvx()
+bool HasEightLanes()
 {
-    return __builtin_cpu_supports("avx") != 0;
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("fma") != 0;
 }
 #endif
 
@@ -43,7 +45,7 @@ inline void LoadLanes(const Packed* own, const std::ptrdiff_t (&o)[4], Vec& x, V
 } // namespace Four
 
 // ------------------------------------------------------------------------------------------------------------------
-// Eight lanes: AVX, compiled for it alone and run only where the processor has it
+// Eight lanes: AVX2 with fused multiply-adds, compiled for them alone and run only where the processor has them
 // ------------------------------------------------------------------------------------------------------------------
 
 #if SCOOPS_FLUID_AVX
@@ -51,7 +53,7 @@ namespace Eight
 {
 
 #pragma GCC push_options
-#pragma GCC target("avx")
+#pragma GCC target("avx2,fma")
 
 using Vec = Float8;
 
@@ -72,7 +74,7 @@ namespace
 {
 
 #if SCOOPS_FLUID_AVX
-std::atomic<bool> s_eightLanes{HasAvx()};
+std::atomic<bool> s_eightLanes{HasEightLanes()};
 #else
 std::atomic<bool> s_eightLanes{false};
 #endif
@@ -87,7 +89,7 @@ bool EightLanes()
 void SetEightLanes(bool on)
 {
 #if SCOOPS_FLUID_AVX
-    s_eightLanes = on && HasAvx();
+    s_eightLanes = on && HasEightLanes();
 #else
     static_cast<void>(on);
     s_eightLanes = false;

@@ -1,5 +1,5 @@
 // The neighbour sums of the fluid solver's pair loops: for each particle of a chunk, one sum over its neighbour
-// list, four neighbours a round with SSE2 (or plain floats), eight with AVX where the processor has it. The
+// list, four neighbours a round with SSE2 (or plain floats), eight with AVX2 and FMA where the processor has them. The
 // solver does the rest of each particle's work (walls, solids, multipliers) from these sums; keeping the sums in
 // loops of their own keeps those loops short and free of branches.
 //
@@ -51,9 +51,9 @@ struct VelocityTerms
 void Velocity(const NeighbourGrid& grid, const Packed* positions, const Packed* velocities, const Packed* normals,
               int begin, int end, const Kernel& kernel, float cohesion, float tension, VelocityTerms* sums);
 
-// Whether the eight-lane sums run (the processor has AVX, unless a test turned them off).
+// Whether the eight-lane sums run (the processor has AVX2 and FMA, unless a test turned them off).
 bool EightLanes();
-// For tests: off runs the four-lane sums everywhere (on only takes effect where the processor has AVX).
+// For tests: off runs the four-lane sums everywhere (on only takes effect where the processor has AVX2 and FMA).
 void SetEightLanes(bool on);
 
 } // namespace Engine::Fluid::PairSums

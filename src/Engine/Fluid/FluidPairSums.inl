@@ -2,28 +2,17 @@
 // including file defines just before including this, inside a namespace of its own per width. Deliberately no
 // include guard and no includes: this is compiled twice, once for each width.
 
-template <bool WIDE>
-inline void ReadOffsets(const NeighbourGrid::List& list, std::uint32_t self, int k, std::ptrdiff_t (&o)[Vec::WIDTH])
-{
-    for (int lane = 0; lane < Vec::WIDTH; ++lane)
-    {
-        if constexpr (WIDE)
-        {
-            o[lane] = static_cast<std::ptrdiff_t>(list.indices[k + lane]) - static_cast<std::ptrdiff_t>(self);
-        }
-        else
-        {
-            o[lane] = static_cast<std::ptrdiff_t>(list.offsets[k + lane]);
-        }
-    }
-}
-
 // 1 / r from r^2 (the hardware's estimate; the floor keeps a particle paired with itself finite) and the spiky
 // gradient factor g = scale (h - r)^2 / r, 0 beyond h.
 inline Vec GradientFactor(Vec r2, Vec inverse, const Kernel& kernel)
 {
-    const Vec t = Max(Vec::Splat(kernel.h) - r2 * inverse, Vec::Zero());
+    const Vec t = Max(NegMulAdd(r2, inverse, Vec::Splat(kernel.h)), Vec::Zero());
     return (t * t) * (Vec::Splat(kernel.gradientScale) * inverse);
+}
+
+inline Vec SquaredLength(Vec dx, Vec dy, Vec dz)
+{
+    return MulAdd(dz, dz, MulAdd(dy, dy, dx * dx));
 }
 
 inline Vec InverseDistance(Vec r2)
@@ -31,28 +20,102 @@ inline Vec InverseDistance(Vec r2)
     return ReciprocalSqrtEstimate(Max(r2, Vec::Splat(1e-24f)));
 }
 
+// Every list of a chunk, one after another in its chunk's buffer, is a whole number of rounds. The loops below
+// run over the chunk's rounds in one stream rather than particle by particle: a loop per particle ends after a
+// handful of rounds, at a count the branch predictor cannot foresee, and each of those misses also kept the next
+// particle's rounds from overlapping the last one's. Each round adds into its particle's lanes, summed at the end.
+struct Rounds
+{
+    // Rounds a chunk's lists can have at most.
+    static constexpr int MOST = NeighbourGrid::CHUNK * ((NeighbourGrid::MAX_NEIGHBOURS + NeighbourGrid::ROUND - 1) /
+                                                        NeighbourGrid::ROUND) * (NeighbourGrid::ROUND / Vec::WIDTH);
+    // The particle (from the chunk's first) that each round belongs to; a particle's rounds are written as one
+    // block of the most a list can have, which the next particle's overwrite: no branch on the count.
+    static constexpr int MOST_PER_LIST = (NeighbourGrid::MAX_NEIGHBOURS + NeighbourGrid::ROUND) / Vec::WIDTH;
+    std::uint8_t owner[MOST + MOST_PER_LIST];
+    int count = 0;
+    const std::int16_t* offsets = nullptr;
+    const std::uint32_t* indices = nullptr;
+
+    Rounds(const NeighbourGrid& grid, int begin, int end)
+    {
+        static_assert(NeighbourGrid::CHUNK <= 256, "owners are bytes");
+        const NeighbourGrid::List first = grid.Neighbours(begin);
+        offsets = first.offsets;
+        indices = first.indices;
+        for (int i = begin; i < end; ++i)
+        {
+            std::memset(owner + count, i - begin, MOST_PER_LIST);
+            count += grid.Neighbours(i).padded / Vec::WIDTH;
+        }
+    }
+
+    template <bool WIDE>
+    void Offsets(int round, std::uint32_t self, std::ptrdiff_t (&o)[Vec::WIDTH]) const
+    {
+        const int k = round * Vec::WIDTH;
+        if constexpr (WIDE)
+        {
+            for (int lane = 0; lane < Vec::WIDTH; ++lane)
+            {
+                o[lane] = static_cast<std::ptrdiff_t>(indices[k + lane]) - static_cast<std::ptrdiff_t>(self);
+            }
+        }
+        else
+        {
+            if constexpr (std::endian::native != std::endian::little)
+            {
+                for (int lane = 0; lane < Vec::WIDTH; ++lane)
+                {
+                    o[lane] = static_cast<std::ptrdiff_t>(offsets[k + lane]);
+                }
+            }
+            else
+            {
+                // Four offsets a 64-bit read, taken apart in general registers: the vector unit, which the sums
+                // keep busy, is left out of the address arithmetic (the compiler's own vector widening went
+                // through it and out again one lane at a time).
+                for (int word = 0; word < Vec::WIDTH / 4; ++word)
+                {
+                    std::uint64_t four = 0;
+                    std::memcpy(&four, offsets + k + 4 * word, sizeof(four));
+                    for (int lane = 0; lane < 4; ++lane)
+                    {
+                        o[4 * word + lane] = static_cast<std::int16_t>(static_cast<std::uint16_t>(four >> (16 * lane)));
+                    }
+                }
+            }
+        }
+    }
+};
+
 template <bool WIDE>
 void DensityOf(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
                float* sums)
 {
     const Vec hSquared = Vec::Splat(kernel.hSquared);
-    for (int i = begin; i < end; ++i)
+    const Rounds rounds(grid, begin, end);
+    Vec lanes[NeighbourGrid::CHUNK];
+    const int particles = end - begin;
+    for (int n = 0; n < particles; ++n)
     {
-        const Packed* own = positions + i;
-        const Vec xi = Vec::Splat(own->x), yi = Vec::Splat(own->y), zi = Vec::Splat(own->z);
-        Vec sum = Vec::Zero();
-        const NeighbourGrid::List list = grid.Neighbours(i);
-        for (int k = 0; k < list.padded; k += Vec::WIDTH)
-        {
-            std::ptrdiff_t o[Vec::WIDTH];
-            ReadOffsets<WIDE>(list, static_cast<std::uint32_t>(i), k, o);
-            Vec x, y, z, w;
-            LoadLanes(own, o, x, y, z, w);
-            const Vec dx = xi - x, dy = yi - y, dz = zi - z;
-            const Vec t = Max(hSquared - (dx * dx + dy * dy + dz * dz), Vec::Zero());
-            sum += (t * t) * t;
-        }
-        sums[i - begin] = Sum(sum);
+        lanes[n] = Vec::Zero();
+    }
+    for (int r = 0; r < rounds.count; ++r)
+    {
+        const int owner = rounds.owner[r];
+        const Packed* own = positions + begin + owner;
+        std::ptrdiff_t o[Vec::WIDTH];
+        rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
+        Vec x, y, z, w;
+        LoadLanes(own, o, x, y, z, w);
+        const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
+        const Vec t = Max(hSquared - SquaredLength(dx, dy, dz), Vec::Zero());
+        lanes[owner] = MulAdd(t * t, t, lanes[owner]);
+    }
+    for (int n = 0; n < particles; ++n)
+    {
+        sums[n] = Sum(lanes[n]);
     }
 }
 
@@ -60,27 +123,31 @@ template <bool WIDE>
 void CorrectOf(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
                Vector3* sums)
 {
-    for (int i = begin; i < end; ++i)
+    const Rounds rounds(grid, begin, end);
+    Vec lanes[3][NeighbourGrid::CHUNK];
+    const int particles = end - begin;
+    for (int n = 0; n < particles; ++n)
     {
-        const Packed* own = positions + i;
-        const Vec xi = Vec::Splat(own->x), yi = Vec::Splat(own->y), zi = Vec::Splat(own->z);
-        const Vec wi = Vec::Splat(own->w);
-        Vec cx = Vec::Zero(), cy = Vec::Zero(), cz = Vec::Zero();
-        const NeighbourGrid::List list = grid.Neighbours(i);
-        for (int k = 0; k < list.padded; k += Vec::WIDTH)
-        {
-            std::ptrdiff_t o[Vec::WIDTH];
-            ReadOffsets<WIDE>(list, static_cast<std::uint32_t>(i), k, o);
-            Vec x, y, z, w;
-            LoadLanes(own, o, x, y, z, w);
-            const Vec dx = xi - x, dy = yi - y, dz = zi - z;
-            const Vec r2 = dx * dx + dy * dy + dz * dz;
-            const Vec f = GradientFactor(r2, InverseDistance(r2), kernel) * (wi + w);
-            cx += f * dx;
-            cy += f * dy;
-            cz += f * dz;
-        }
-        sums[i - begin] = Vector3(Sum(cx), Sum(cy), Sum(cz));
+        lanes[0][n] = lanes[1][n] = lanes[2][n] = Vec::Zero();
+    }
+    for (int r = 0; r < rounds.count; ++r)
+    {
+        const int owner = rounds.owner[r];
+        const Packed* own = positions + begin + owner;
+        std::ptrdiff_t o[Vec::WIDTH];
+        rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
+        Vec x, y, z, w;
+        LoadLanes(own, o, x, y, z, w);
+        const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
+        const Vec r2 = SquaredLength(dx, dy, dz);
+        const Vec f = GradientFactor(r2, InverseDistance(r2), kernel) * (Vec::Splat(own->w) + w);
+        lanes[0][owner] = MulAdd(f, dx, lanes[0][owner]);
+        lanes[1][owner] = MulAdd(f, dy, lanes[1][owner]);
+        lanes[2][owner] = MulAdd(f, dz, lanes[2][owner]);
+    }
+    for (int n = 0; n < particles; ++n)
+    {
+        sums[n] = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
     }
 }
 
@@ -88,26 +155,31 @@ template <bool WIDE>
 void NormalsOf(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
                Vector3* sums)
 {
-    for (int i = begin; i < end; ++i)
+    const Rounds rounds(grid, begin, end);
+    Vec lanes[3][NeighbourGrid::CHUNK];
+    const int particles = end - begin;
+    for (int n = 0; n < particles; ++n)
     {
-        const Packed* own = positions + i;
-        const Vec xi = Vec::Splat(own->x), yi = Vec::Splat(own->y), zi = Vec::Splat(own->z);
-        Vec nx = Vec::Zero(), ny = Vec::Zero(), nz = Vec::Zero();
-        const NeighbourGrid::List list = grid.Neighbours(i);
-        for (int k = 0; k < list.padded; k += Vec::WIDTH)
-        {
-            std::ptrdiff_t o[Vec::WIDTH];
-            ReadOffsets<WIDE>(list, static_cast<std::uint32_t>(i), k, o);
-            Vec x, y, z, w;
-            LoadLanes(own, o, x, y, z, w);
-            const Vec dx = xi - x, dy = yi - y, dz = zi - z;
-            const Vec r2 = dx * dx + dy * dy + dz * dz;
-            const Vec g = GradientFactor(r2, InverseDistance(r2), kernel);
-            nx += g * dx;
-            ny += g * dy;
-            nz += g * dz;
-        }
-        sums[i - begin] = Vector3(Sum(nx), Sum(ny), Sum(nz));
+        lanes[0][n] = lanes[1][n] = lanes[2][n] = Vec::Zero();
+    }
+    for (int r = 0; r < rounds.count; ++r)
+    {
+        const int owner = rounds.owner[r];
+        const Packed* own = positions + begin + owner;
+        std::ptrdiff_t o[Vec::WIDTH];
+        rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
+        Vec x, y, z, w;
+        LoadLanes(own, o, x, y, z, w);
+        const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
+        const Vec r2 = SquaredLength(dx, dy, dz);
+        const Vec g = GradientFactor(r2, InverseDistance(r2), kernel);
+        lanes[0][owner] = MulAdd(g, dx, lanes[0][owner]);
+        lanes[1][owner] = MulAdd(g, dy, lanes[1][owner]);
+        lanes[2][owner] = MulAdd(g, dz, lanes[2][owner]);
+    }
+    for (int n = 0; n < particles; ++n)
+    {
+        sums[n] = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
     }
 }
 
@@ -118,58 +190,64 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
     const Vec hSquared = Vec::Splat(kernel.hSquared);
     const Vec pullScale = Vec::Splat(2.0f * cohesion * kernel.cohesionScale);
     const Vec flatScale = Vec::Splat(2.0f * tension);
-    for (int i = begin; i < end; ++i)
+    const Rounds rounds(grid, begin, end);
+    constexpr int TERMS = COHESIVE ? 6 : 3;
+    Vec lanes[TERMS][NeighbourGrid::CHUNK];
+    const int particles = end - begin;
+    for (int n = 0; n < particles; ++n)
     {
+        for (int term = 0; term < TERMS; ++term)
+        {
+            lanes[term][n] = Vec::Zero();
+        }
+    }
+    for (int r = 0; r < rounds.count; ++r)
+    {
+        const int owner = rounds.owner[r];
+        const int i = begin + owner;
         const Packed* own = positions + i;
         const Packed* ownVelocity = velocities + i;
-        const Vec xi = Vec::Splat(own->x), yi = Vec::Splat(own->y), zi = Vec::Splat(own->z);
-        const Vec vxi = Vec::Splat(ownVelocity->x), vyi = Vec::Splat(ownVelocity->y);
-        const Vec vzi = Vec::Splat(ownVelocity->z), rhoi = Vec::Splat(ownVelocity->w);
-        Vec ax = Vec::Zero(), ay = Vec::Zero(), az = Vec::Zero();
-        Vec fx = Vec::Zero(), fy = Vec::Zero(), fz = Vec::Zero();
-        const Packed* ownNormal = COHESIVE ? normals + i : nullptr;
-        const Vec nxi = Vec::Splat(COHESIVE ? ownNormal->x : 0.0f), nyi = Vec::Splat(COHESIVE ? ownNormal->y : 0.0f);
-        const Vec nzi = Vec::Splat(COHESIVE ? ownNormal->z : 0.0f);
-        const NeighbourGrid::List list = grid.Neighbours(i);
-        for (int k = 0; k < list.padded; k += Vec::WIDTH)
+        std::ptrdiff_t o[Vec::WIDTH];
+        rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(i), o);
+        Vec x, y, z, w;
+        LoadLanes(own, o, x, y, z, w);
+        Vec vx, vy, vz, rho;
+        LoadLanes(ownVelocity, o, vx, vy, vz, rho);
+        const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
+        const Vec r2 = SquaredLength(dx, dy, dz);
+        // The padding pairs the particle with itself: no velocity difference, no distance, the same normal.
+        const Vec t = Max(hSquared - r2, Vec::Zero());
+        const Vec weight = (t * t) * t;
+        lanes[0][owner] = MulAdd(weight, vx - Vec::Splat(ownVelocity->x), lanes[0][owner]);
+        lanes[1][owner] = MulAdd(weight, vy - Vec::Splat(ownVelocity->y), lanes[1][owner]);
+        lanes[2][owner] = MulAdd(weight, vz - Vec::Splat(ownVelocity->z), lanes[2][owner]);
+        if constexpr (COHESIVE)
         {
-            std::ptrdiff_t o[Vec::WIDTH];
-            ReadOffsets<WIDE>(list, static_cast<std::uint32_t>(i), k, o);
-            Vec x, y, z, w;
-            LoadLanes(own, o, x, y, z, w);
-            Vec vx, vy, vz, rho;
-            LoadLanes(ownVelocity, o, vx, vy, vz, rho);
-            const Vec dx = xi - x, dy = yi - y, dz = zi - z;
-            const Vec r2 = dx * dx + dy * dy + dz * dz;
-            // The padding pairs the particle with itself: no velocity difference, no distance, the same normal.
-            const Vec t = Max(hSquared - r2, Vec::Zero());
-            const Vec weight = (t * t) * t;
-            ax += weight * (vx - vxi);
-            ay += weight * (vy - vyi);
-            az += weight * (vz - vzi);
-            if constexpr (COHESIVE)
-            {
-                Vec nx, ny, nz, unused;
-                LoadLanes(ownNormal, o, nx, ny, nz, unused);
-                // Akinci-style: pairs attract by the cohesion spline, and the surface is pulled flat by the
-                // difference of normals; both are boosted where neighbours are few (K).
-                const Vec inverse = InverseDistance(r2);
-                const Vec r = r2 * inverse;
-                const Vec inside = And(Less(r2, hSquared), Less(Vec::Zero(), r2));
-                const Vec hr = Vec::Splat(kernel.h) - r;
-                // C(r) / r: (h - r)^3 r^2 in the outer half of the support, 2 (h - r)^3 r^2 - h^6 / 64 / r within.
-                const Vec term = hr * hr * hr * r2;
-                const Vec outer = LessEqual(Vec::Splat(0.25f * kernel.hSquared), r2);
-                const Vec inner = Vec::Splat(2.0f) * term - Vec::Splat(kernel.cohesionOffset) * inverse;
-                const Vec k2 = Reciprocal(rhoi + rho);
-                const Vec pull = Keep(inside, k2 * pullScale * Select(outer, term, inner));
-                const Vec flat = Keep(Less(r2, hSquared), k2 * flatScale);
-                fx += pull * dx + flat * (nxi - nx);
-                fy += pull * dy + flat * (nyi - ny);
-                fz += pull * dz + flat * (nzi - nz);
-            }
+            const Packed* ownNormal = normals + i;
+            Vec nx, ny, nz, unused;
+            LoadLanes(ownNormal, o, nx, ny, nz, unused);
+            // Akinci-style: pairs attract by the cohesion spline, and the surface is pulled flat by the
+            // difference of normals; both are boosted where neighbours are few (K).
+            const Vec inverse = InverseDistance(r2);
+            const Vec distance = r2 * inverse;
+            const Vec inside = And(Less(r2, hSquared), Less(Vec::Zero(), r2));
+            const Vec hr = Vec::Splat(kernel.h) - distance;
+            // C(r) / r: (h - r)^3 r^2 in the outer half of the support, 2 (h - r)^3 r^2 - h^6 / 64 / r within.
+            const Vec term = hr * hr * hr * r2;
+            const Vec outer = LessEqual(Vec::Splat(0.25f * kernel.hSquared), r2);
+            const Vec inner = Vec::Splat(2.0f) * term - Vec::Splat(kernel.cohesionOffset) * inverse;
+            const Vec k2 = Reciprocal(Vec::Splat(ownVelocity->w) + rho);
+            const Vec pull = Keep(inside, k2 * pullScale * Select(outer, term, inner));
+            const Vec flat = Keep(Less(r2, hSquared), k2 * flatScale);
+            lanes[3][owner] = MulAdd(pull, dx, MulAdd(flat, Vec::Splat(ownNormal->x) - nx, lanes[3][owner]));
+            lanes[4][owner] = MulAdd(pull, dy, MulAdd(flat, Vec::Splat(ownNormal->y) - ny, lanes[4][owner]));
+            lanes[5][owner] = MulAdd(pull, dz, MulAdd(flat, Vec::Splat(ownNormal->z) - nz, lanes[5][owner]));
         }
-        sums[i - begin] = {Vector3(Sum(ax), Sum(ay), Sum(az)), Vector3(Sum(fx), Sum(fy), Sum(fz))};
+    }
+    for (int n = 0; n < particles; ++n)
+    {
+        sums[n].viscosity = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
+        sums[n].pull = COHESIVE ? Vector3(Sum(lanes[3][n]), Sum(lanes[4][n]), Sum(lanes[5][n])) : Vector3(0.0f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Base/Assert.h"
 #include "Engine/Fluid/FluidEmitter.h"
+#include "Engine/Fluid/Float4.h"
 #include "Engine/Fluid/FluidPairSums.h"
 #include "Engine/Fluid/PhysicsSolids.h"
 #include "Engine/Physics/PhysicsWorld.h"
@@ -670,16 +671,26 @@ void FluidSolver::SolveDensity(bool lastIteration)
         float sums[CHUNK];
         PairSums::Density(m_grid, from, begin, end, kernel, sums);
 
+        // Copies of what the loop reads: the calls and stores in it would otherwise have it read again from the
+        // closure for every particle.
+        const Packed* const positions = from;
+        Packed* const out = to;
+        float* const multipliers = lambda;
+        float* const densities = density;
+        const bool nearWalls = boundaryReach > 0.0f;
+        const Vector3 low = innerLow, high = innerHigh;
+        const bool counting = lastIteration;
         double errorSum = 0.0;
         float errorMax = 0.0f;
-        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
-        std::vector<BoundaryGradient>& gradients = m_chunkSolids[static_cast<std::size_t>(chunk)].boundary;
+        ChunkSolids& solids = m_chunkSolids[static_cast<std::size_t>(chunk)];
+        std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &solids.pairs;
+        std::vector<BoundaryGradient>& gradients = solids.boundary;
         gradients.clear();
         std::size_t cursor = 0;
         for (int i = begin; i < end; ++i)
         {
             const auto si = static_cast<std::size_t>(i);
-            const Packed own = from[si];
+            const Packed own = positions[si];
             const NeighbourGrid::List list = m_grid.Neighbours(i);
             float rho = self + sumScale * (sums[i - begin] - static_cast<float>(list.padded - list.count) * padding);
             if (boundaries)
@@ -687,8 +698,7 @@ void FluidSolver::SolveDensity(bool lastIteration)
                 const std::size_t first = cursor;
                 const std::size_t pairCount = PairsOf(i, pairs, cursor);
                 const Vector3 p(own.x, own.y, own.z);
-                const bool nearWall = boundaryReach > 0.0f && (glm::any(glm::lessThan(p, innerLow)) ||
-                                                                glm::any(glm::greaterThan(p, innerHigh)));
+                const bool nearWall = nearWalls && (glm::any(glm::lessThan(p, low)) || glm::any(glm::greaterThan(p, high)));
                 if (pairCount > 0 || nearWall)
                 {
                     BoundaryGradient& entry = gradients.emplace_back();
@@ -698,20 +708,21 @@ void FluidSolver::SolveDensity(bool lastIteration)
                 }
             }
             const float c = rho - 1.0f;
-            density[si] = rho;
+            densities[si] = rho;
             // The multiplier accumulates over iterations and steps but never turns positive: the constraint only
             // pushes apart. A particle short of neighbours (at the free surface) is not pulled inwards, which
             // would clump the surface; cohesion is a force of its own.
-            const float total = std::min(lambda[si] - c * inverseDenominator, 0.0f);
-            to[si] = {own.x, own.y, own.z, total - lambda[si]};
-            lambda[si] = total;
-            if (lastIteration && c > 0.0f)
+            const float before = multipliers[si];
+            const float total = MinWithoutBranch(before - c * inverseDenominator, 0.0f);
+            out[si] = {own.x, own.y, own.z, total - before};
+            multipliers[si] = total;
+            if (counting)
             {
-                errorSum += c;
-                errorMax = std::max(errorMax, c);
+                errorSum += static_cast<double>(c > 0.0f ? c : 0.0f);
+                errorMax = c > errorMax ? c : errorMax;
             }
         }
-        if (lastIteration)
+        if (counting)
         {
             m_chunkError[static_cast<std::size_t>(chunk)] = errorSum;
             m_chunkMaxError[static_cast<std::size_t>(chunk)] = errorMax;
@@ -725,7 +736,8 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
     const Packed* from = fromBuffer.data();
     Packed* to = toBuffer.data();
     const Vec3Array& start = m_particles.Positions();
-    const float scale = m_particleVolume * m_settings.overRelaxation;
+    const float overRelaxation = m_settings.overRelaxation;
+    const float scale = m_particleVolume * overRelaxation;
     const float radius = m_settings.particleRadius;
     const bool contain = m_settings.useContainer;
     const Vector3 low = m_settings.containerMin + Vector3(radius);
@@ -752,8 +764,10 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
             Vector3 p = from3 + scale * sums[i - begin];
             const std::size_t first = pair;
             const std::size_t pairCount = PairsOf(i, pairs, pair);
-            if (own.w != 0.0f && (pairCount > 0 || (contain && (glm::any(glm::lessThan(from3, innerLow)) ||
-                                                                 glm::any(glm::greaterThan(from3, innerHigh))))))
+            // Near a boundary or not is alike for particles next to each other in the sorted order; whether a
+            // particle's multiplier changed is not, so that is left to the arithmetic (a push times 0).
+            if (pairCount > 0 || (contain && (glm::any(glm::lessThan(from3, innerLow)) ||
+                                              glm::any(glm::greaterThan(from3, innerHigh)))))
             {
                 Vector3 push(0.0f);
                 if (storedBoundary)
@@ -772,7 +786,7 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
                     BoundaryDensity(from3, pairs != nullptr ? pairs->data() + first : nullptr, pairCount, push);
                 }
                 // Walls have no constraint of their own, so only this particle's multiplier pushes it off them.
-                p += (m_settings.overRelaxation * own.w) * push;
+                p += (overRelaxation * own.w) * push;
             }
             if (contain)
             {

@@ -173,7 +173,7 @@ TEST(FluidSolver, SerialAndThreadedStepsGiveTheSameBits)
     }
 }
 
-// The pair loops' sums run four lanes at a time, or eight where the processor has AVX: both must move the fluid
+// The pair loops' sums run four lanes at a time, or eight where the processor has AVX2 and FMA: both must move the fluid
 // the same way, to within the order in which their lanes add up.
 TEST(FluidSolver, FourAndEightLaneSumsAgree)
 {
