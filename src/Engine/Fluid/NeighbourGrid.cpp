@@ -10,6 +10,14 @@
 #include <cstring>
 #include <limits>
 
+// GCC's target attribute compiles the eight-lane search for AVX2 (and the bit instructions that came with it) inside
+// an SSE2 build; it runs only where the processor has them. Other builds take the four-lane search alone.
+#if SCOOPS_FLUID_SSE2 && defined(__GNUC__) && !defined(__clang__)
+#define SCOOPS_GRID_EIGHT 1
+#define SCOOPS_GRID_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+#include <immintrin.h>
+#endif
+
 namespace Engine::Fluid
 {
 
@@ -39,6 +47,125 @@ constexpr std::array<std::uint64_t, 16> HitLanes()
 }
 constexpr std::array<std::uint64_t, 16> HIT_LANES = HitLanes();
 constexpr std::array<int, 16> HIT_COUNT = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+#if SCOOPS_GRID_EIGHT
+// For each 8-bit mask of hits in a round of eight: the lanes of the hits packed to the front, one per byte (one
+// 8-byte load, widened to 16 or 32 bits and added to the round's first offset or index).
+constexpr std::array<std::uint64_t, 256> HitLanesEight()
+{
+    std::array<std::uint64_t, 256> lanes{};
+    for (int mask = 0; mask < 256; ++mask)
+    {
+        int field = 0;
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            if ((mask >> lane) & 1)
+            {
+                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(lane) << (8 * field++);
+            }
+        }
+    }
+    return lanes;
+}
+alignas(64) constexpr std::array<std::uint64_t, 256> HIT_LANES_EIGHT = HitLanesEight();
+
+// Whether this processor runs the eight-lane search.
+bool HasAvx2()
+{
+    // The feature table is filled by a constructor of the runtime; a grid made before it ran would read it empty.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+           __builtin_cpu_supports("bmi2") != 0 && __builtin_cpu_supports("popcnt") != 0;
+}
+
+// NeighbourGrid::Find eight candidates at a time: the same distance test in the same order of operations (no fused
+// multiply-adds, which would round differently), so the lists are the same as the four-lane search's.
+template <typename Out>
+SCOOPS_GRID_AVX2 int FindEight(const float* px, const float* py, const float* pz, int size, float hSquared, int i,
+                               const std::uint32_t* runBegin, const std::uint32_t* runEnd, int runs, Out* found)
+{
+    constexpr bool OFFSETS = sizeof(Out) == sizeof(std::int16_t);
+    const auto s = static_cast<std::size_t>(i);
+    const __m256 x8 = _mm256_set1_ps(px[s]), y8 = _mm256_set1_ps(py[s]), z8 = _mm256_set1_ps(pz[s]);
+    const __m256 limit = _mm256_set1_ps(hSquared);
+    const __m256i bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    Out* out = found;
+    Out* const outEnd = found + NeighbourGrid::MAX_NEIGHBOURS;
+    const int bias = OFFSETS ? i : 0;
+    for (int run = 0; run < runs; ++run)
+    {
+        int j = static_cast<int>(runBegin[run]);
+        const int end = static_cast<int>(runEnd[run]);
+        if constexpr (OFFSETS)
+        {
+            // Sorted runs hold consecutive indices, so the run's two ends tell whether all its offsets fit.
+            if (j - i < -32768 || end - 1 - i > 32767)
+            {
+                return -1;
+            }
+        }
+        // The run in pieces of up to 64 candidates (one piece but in a crowd), each with a bit for every candidate
+        // but the particle itself, eight of them per round: no lane count or self test per round.
+        while (j < end && out < outEnd)
+        {
+            const int length = std::min(end - j, 64);
+            const unsigned self = static_cast<unsigned>(i - j);
+            std::uint64_t wanted = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)) &
+                                   ~(static_cast<std::uint64_t>(self < static_cast<unsigned>(length)) << (self & 63));
+            const int stop = j + length;
+            // Whole rounds are loaded (past the run's end the lanes read other particles, and are masked off), but
+            // at the array's end, where only the run's lanes are read.
+            const bool whole = stop + 7 <= size;
+            __m128i base = _mm_set1_epi16(static_cast<short>(j - bias));
+            for (; j < stop && out < outEnd; j += 8)
+            {
+                const auto js = static_cast<std::size_t>(j);
+                __m256 dx, dy, dz;
+                if (whole)
+                {
+                    dx = _mm256_sub_ps(_mm256_loadu_ps(px + js), x8);
+                    dy = _mm256_sub_ps(_mm256_loadu_ps(py + js), y8);
+                    dz = _mm256_sub_ps(_mm256_loadu_ps(pz + js), z8);
+                }
+                else
+                {
+                    const __m256i lanes = _mm256_and_si256(_mm256_set1_epi32(static_cast<int>(wanted & 0xFF)), bits);
+                    const __m256i load = _mm256_cmpeq_epi32(lanes, bits);
+                    dx = _mm256_sub_ps(_mm256_maskload_ps(px + js, load), x8);
+                    dy = _mm256_sub_ps(_mm256_maskload_ps(py + js, load), y8);
+                    dz = _mm256_sub_ps(_mm256_maskload_ps(pz + js, load), z8);
+                }
+                const __m256 squared = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)),
+                                                     _mm256_mul_ps(dz, dz));
+                const __m256 near = _mm256_cmp_ps(squared, limit, _CMP_LT_OQ);
+                const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(near)) & static_cast<unsigned>(wanted);
+                wanted >>= 8;
+                // Branch-free, as in the four-lane search: all eight fields are stored, the hits packed to the front.
+                // The offsets' base is carried from round to round.
+                const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&HIT_LANES_EIGHT[mask]));
+                if constexpr (OFFSETS)
+                {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(base, _mm_cvtepu8_epi16(lanes)));
+                    base = _mm_add_epi16(base, _mm_set1_epi16(8));
+                }
+                else
+                {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                        _mm256_add_epi32(_mm256_set1_epi32(j), _mm256_cvtepu8_epi32(lanes)));
+                }
+                out += __builtin_popcount(mask);
+            }
+        }
+    }
+    return static_cast<int>(std::min(out, outEnd) - found);
+}
+#endif
+
+// Along x only the half cells within one kernel radius of a particle hold candidates (4 or 5 of the 6 of three
+// whole cells), and a corner row further than the kernel radius across y and z holds none. (Trimming each row's
+// reach by its distance, sqrt(h^2 - d^2), turns away a few more candidates than it costs.) The margin keeps
+// rounding from turning away a neighbour right at a cell's edge; the distance test decides.
+constexpr float MARGIN = 1e-3f;
 
 // The cell coordinate, clamped into 0..last; a NaN lands in cell 0 (a comparison with NaN is false).
 int Clamped(float coordinate, int last)
@@ -192,6 +319,8 @@ void NeighbourGrid::FindRows(int iy, int iz, Rows& rows) const
     rows.cy = iy;
     rows.cz = iz;
     rows.count = 0;
+    rows.a = 1;
+    rows.b = 0;
     for (int z = iz - 1; z <= iz + 1; ++z)
     {
         for (int y = iy - 1; y <= iy + 1; ++y)
@@ -201,15 +330,70 @@ void NeighbourGrid::FindRows(int iy, int iz, Rows& rows) const
                 continue;
             }
             rows.base[rows.count] = RowBase(y, z);
-            rows.ry[rows.count] = static_cast<float>(y - iy);
-            rows.rz[rows.count] = static_cast<float>(z - iz);
+            // A corner row's bit: which side of the particle's row it lies on across y (bit 1) and z (bit 2).
+            const bool corner = !m_hashed && y != iy && z != iz;
+            const int side = (y > iy ? 1 : 0) + (z > iz ? 2 : 0);
+            rows.corner[rows.count] = static_cast<std::uint8_t>(corner ? 1 << side : 0);
             ++rows.count;
+        }
+    }
+    if (m_hashed)
+    {
+        for (int k = 0; k < rows.count; ++k)
+        {
+            rows.sorted[k] = rows.base[k] & m_tableMask;
+            for (int m = k; m > 0 && rows.sorted[m - 1] > rows.sorted[m]; --m)
+            {
+                std::swap(rows.sorted[m - 1], rows.sorted[m]);
+            }
         }
     }
 }
 
-void NeighbourGrid::FindCandidates(float x, float y, float z, int ix, int iy, int iz, const Rows& rows,
+void NeighbourGrid::FindCandidates(float x, float y, float z, int iy, int iz, Rows& rows,
                                    Candidates& candidates) const
+{
+    const float reach = m_cellSize * (1.0f + MARGIN);
+    const auto a = static_cast<std::uint32_t>(Clamped((x - reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
+    const auto b = static_cast<std::uint32_t>(Clamped((x + reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
+    // The particles of a half cell (and mostly its neighbours along x too) share a..b and so every row's run: the
+    // runs are looked up once for them, and each particle only drops the corner rows out of its reach.
+    if (a != rows.a || b != rows.b)
+    {
+        rows.a = a;
+        rows.b = b;
+        rows.runs = 0;
+        for (int row = 0; row < rows.count; ++row)
+        {
+            // The half cells of a row are neighbours in the table.
+            const std::uint32_t begin = m_cellStart[rows.base[row] + a];
+            const std::uint32_t end = m_cellStart[rows.base[row] + b + 1];
+            if (begin < end)
+            {
+                rows.begin[rows.runs] = begin;
+                rows.end[rows.runs] = end;
+                rows.runCorner[rows.runs] = rows.corner[row];
+                ++rows.runs;
+            }
+        }
+    }
+    const float fy = std::clamp((y - m_origin.y) * m_inverseCellSize - static_cast<float>(iy), 0.0f, 1.0f);
+    const float fz = std::clamp((z - m_origin.z) * m_inverseCellSize - static_cast<float>(iz), 0.0f, 1.0f);
+    const auto outOfReach = [](float ry, float rz) { return ry * ry + rz * rz > 1.0f + MARGIN ? 1 : 0; };
+    const float gy = 1.0f - fy, gz = 1.0f - fz;
+    const int far = outOfReach(fy, fz) | outOfReach(gy, fz) << 1 | outOfReach(fy, gz) << 2 | outOfReach(gy, gz) << 3;
+    int runs = 0;
+    for (int run = 0; run < rows.runs; ++run)
+    {
+        // Branch-free: whether a corner is in reach is a coin toss.
+        candidates.begin[runs] = rows.begin[run];
+        candidates.end[runs] = rows.end[run];
+        runs += (far & rows.runCorner[run]) == 0 ? 1 : 0;
+    }
+    candidates.runs = runs;
+}
+
+void NeighbourGrid::FindHashedCandidates(int ix, int iy, int iz, const Rows& rows, Candidates& candidates) const
 {
     candidates.runs = 0;
     candidates.cx = ix;
@@ -225,60 +409,34 @@ void NeighbourGrid::FindCandidates(float x, float y, float z, int ix, int iy, in
             ++candidates.runs;
         }
     };
-    // Along x only the half cells within one kernel radius of the particle hold candidates (4 or 5 of the 6 of
-    // three whole cells), and a corner row further than the kernel radius across y and z holds none. (Trimming
-    // each row's reach by its distance, sqrt(h^2 - d^2), turns away a few more candidates than it costs.) The
-    // margin keeps rounding from turning away a neighbour right at a cell's edge; the distance test decides.
-    //
-    // Hashed rows cost a sort and a merge per set of candidates, so there the candidates are those of the
+    // Hashed rows cost a merge per set of candidates, so here the candidates are those of the
     // particle's half cell (two half cells to either side, every row), the same for all the particles in it.
-    constexpr float MARGIN = 1e-3f;
-    const float reach = m_cellSize * (1.0f + MARGIN);
-    const std::uint32_t a = m_hashed ? static_cast<std::uint32_t>(ix - 2)
-                                     : static_cast<std::uint32_t>(Clamped((x - reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
-    const std::uint32_t b = m_hashed ? static_cast<std::uint32_t>(ix + 2)
-                                     : static_cast<std::uint32_t>(Clamped((x + reach - m_origin.x) * m_inverseHalfCell, m_nx - 1));
-    const float fy = std::clamp((y - m_origin.y) * m_inverseCellSize - static_cast<float>(iy), 0.0f, 1.0f);
-    const float fz = std::clamp((z - m_origin.z) * m_inverseCellSize - static_cast<float>(iz), 0.0f, 1.0f);
-    std::uint32_t first[9], last[9];
-    int spans = 0;
-    for (int row = 0; row < rows.count; ++row)
-    {
-        if (!m_hashed && rows.ry[row] != 0.0f && rows.rz[row] != 0.0f)
-        {
-            const float ry = rows.ry[row] < 0.0f ? fy : 1.0f - fy;
-            const float rz = rows.rz[row] < 0.0f ? fz : 1.0f - fz;
-            if (ry * ry + rz * rz > 1.0f + MARGIN)
-            {
-                continue;
-            }
-        }
-        if (!m_hashed)
-        {
-            // The half cells of a row are neighbours in the table.
-            add(rows.base[row] + a, rows.base[row] + b + 1);
-            continue;
-        }
-        first[spans] = (rows.base[row] + a) & m_tableMask;
-        last[spans] = first[spans] + (b - a) + 1;
-        ++spans;
-    }
-    if (!m_hashed || spans == 0)
+    const auto a = static_cast<std::uint32_t>(ix - 2);
+    const auto b = static_cast<std::uint32_t>(ix + 2);
+    const int spans = rows.count;
+    if (spans == 0)
     {
         return;
     }
 
     // Hashed: a row's half cells are entries in a row (wrapping at the table's end), and two rows may share
-    // entries. The spans are merged into disjoint ones, so that no particle is a candidate twice.
-    for (int k = 1; k < spans; ++k)
-    {
-        for (int m = k; m > 0 && first[m - 1] > first[m]; --m)
-        {
-            std::swap(first[m - 1], first[m]);
-            std::swap(last[m - 1], last[m]);
-        }
-    }
+    // entries. The spans are merged into disjoint ones, so that no particle is a candidate twice. They are merged
+    // in the order of their first entries: that of the rows' table entries (sorted once per set of rows), turned
+    // round so that the rows whose first entry wraps past the table's end come first.
     const std::uint32_t tableSize = m_tableMask + 1;
+    const std::uint32_t shift = a & m_tableMask;
+    int unwrapped = 0;
+    for (int k = 0; k < spans; ++k)
+    {
+        unwrapped += rows.sorted[k] < tableSize - shift ? 1 : 0;
+    }
+    std::uint32_t first[9], last[9];
+    for (int k = 0; k < spans; ++k)
+    {
+        const int row = k + unwrapped < spans ? k + unwrapped : k + unwrapped - spans;
+        first[k] = (rows.sorted[row] + a) & m_tableMask;
+        last[k] = first[k] + (b - a) + 1;
+    }
     std::uint32_t spanBegin[9], spanEnd[9]; // in entries; an end past the table wraps to its start
     int merged = 0;
     for (int k = 0; k < spans; ++k)
@@ -323,6 +481,13 @@ int NeighbourGrid::Find(const Vec3Array& positions, int i, const Candidates& can
     const float* pz = positions.z.data();
     const auto s = static_cast<std::size_t>(i);
     const float hSquared = m_kernelRadius * m_kernelRadius;
+#if SCOOPS_GRID_EIGHT
+    if (m_eightLanes)
+    {
+        return FindEight(px, py, pz, static_cast<int>(positions.x.size()), hSquared, i, candidates.begin,
+                         candidates.end, candidates.runs, found);
+    }
+#endif
     const float xi = px[s], yi = py[s], zi = pz[s];
     const Float4 x4 = Float4::Splat(xi), y4 = Float4::Splat(yi), z4 = Float4::Splat(zi);
     const Float4 limit = Float4::Splat(hSquared);
@@ -453,9 +618,13 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
             {
                 FindRows(iy, iz, rows);
             }
-            if (!m_hashed || ix != candidates.cx || iy != candidates.cy || iz != candidates.cz)
+            if (!m_hashed)
             {
-                FindCandidates(x, y, z, ix, iy, iz, rows, candidates);
+                FindCandidates(x, y, z, iy, iz, rows, candidates);
+            }
+            else if (ix != candidates.cx || iy != candidates.cy || iz != candidates.cz)
+            {
+                FindHashedCandidates(ix, iy, iz, rows, candidates);
             }
         };
 
@@ -464,9 +633,10 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
         std::uint32_t pairs = 0;
         const auto finish = [&](int i, auto* list, int n, auto self) {
             const int padded = (n + ROUND - 1) & ~(ROUND - 1);
-            for (int k = n; k < padded; ++k)
+            // A whole round is written (there is room for it): a fixed count makes one store, not a loop.
+            for (int k = 0; k < ROUND; ++k)
             {
-                list[k] = self;
+                list[n + k] = self;
             }
             used += static_cast<std::size_t>(padded);
             pairs += static_cast<std::uint32_t>(n);
@@ -509,6 +679,21 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
     {
         m_directedPairs += m_lists[static_cast<std::size_t>(chunk)].pairs;
     }
+}
+
+NeighbourGrid::NeighbourGrid()
+{
+    SetEightLanes(true);
+}
+
+void NeighbourGrid::SetEightLanes(bool on)
+{
+#if SCOOPS_GRID_EIGHT
+    m_eightLanes = on && HasAvx2();
+#else
+    static_cast<void>(on);
+    m_eightLanes = false;
+#endif
 }
 
 std::size_t NeighbourGrid::Bytes() const

@@ -2,7 +2,9 @@
 // counting sort of the particles by cell (so neighbours are near each other in memory, and the cells of a grid
 // row are one contiguous run of particles), and one neighbour list per particle, made once per step and used by
 // every iteration. A particle's candidates are, in each of the nine rows around it, the four or five half cells
-// within one kernel radius along x; a corner row further than that across y and z is skipped.
+// within one kernel radius along x; a corner row further than that across y and z is skipped. The particles of a
+// half cell share those runs (but for the corners), so they are looked up once for all of them. Candidates are
+// tested eight at a time where the processor has AVX2, else four at a time; the lists are the same.
 //
 // The cell table is dense (one entry per cell of the particles' bounds) while that stays within a few entries per
 // particle. When a few particles stray far from the rest (a drop flung off the table, falling for ever) the bounds
@@ -33,6 +35,8 @@ public:
     // A particle keeps at most this many neighbours (a clump of particles squeezed into one spot would
     // otherwise make lists without bound); at rest it has about 30.
     static constexpr int MAX_NEIGHBOURS = 96;
+
+    NeighbourGrid();
 
     // Entries a dense cell table may have; past it rows are hashed.
     static int MaximumCells(int particleCount) { return particleCount * 4 + 4096; }
@@ -94,6 +98,11 @@ public:
     const Vector3& BoundsMax() const { return m_high; }
     std::size_t Bytes() const;
 
+    // Whether candidates are tested eight at a time (the processor has AVX2, unless turned off); the lists are the
+    // same either way. Off tests them four at a time everywhere; on only takes effect where the processor has AVX2.
+    bool EightLanes() const { return m_eightLanes; }
+    void SetEightLanes(bool on);
+
 private:
     // A list's end in its chunk's buffer, with the number of padding entries in the top four bits.
     static constexpr int PAD_SHIFT = 28;
@@ -109,13 +118,19 @@ private:
         bool wide = false;
     };
     // The table entries of the nine rows of cells around a particle's row, kept while the particles that follow
-    // share its row.
+    // share its row; in a dense table also each row's run over the half cells a..b, kept while they share those.
     struct Rows
     {
         int cy = -1, cz = -1;
         int count = 0;
         std::uint32_t base[9];
-        float ry[9], rz[9]; // 0 for the particle's own row or column, else which side of it (-1 below, 1 above)
+        std::uint8_t corner[9]; // dense: a corner row's bit in the mask of the corners out of a particle's reach
+        std::uint32_t sorted[9]; // hashed: the rows' table entries, lowest first
+        // The rows' runs that are not empty, over the half cells a..b (b < a when there are none yet).
+        std::uint32_t a = 0, b = 0;
+        int runs = 0;
+        std::uint32_t begin[9], end[9];
+        std::uint8_t runCorner[9];
     };
     // Runs of sorted particles that hold one particle's candidates.
     struct Candidates
@@ -124,14 +139,15 @@ private:
         std::uint32_t begin[MAX_RUNS];
         std::uint32_t end[MAX_RUNS];
         int runs = 0;
-        int cx = -1, cy = -1, cz = -1; // the cell they were found for
+        int cx = -1, cy = -1, cz = -1; // hashed: the cell they were found for
     };
 
     void CellOf(float x, float y, float z, int& ix, int& iy, int& iz) const;
     std::uint32_t RowBase(int iy, int iz) const;
     void FindRows(int iy, int iz, Rows& rows) const;
-    void FindCandidates(float x, float y, float z, int ix, int iy, int iz, const Rows& rows,
-                        Candidates& candidates) const;
+    // A particle's candidates in a dense table; in a hashed one those of its half cell.
+    void FindCandidates(float x, float y, float z, int iy, int iz, Rows& rows, Candidates& candidates) const;
+    void FindHashedCandidates(int ix, int iy, int iz, const Rows& rows, Candidates& candidates) const;
     // Finds particle i's neighbours among the candidates into `out`; returns how many (at most MAX_NEIGHBOURS).
     template <typename Out>
     int Find(const Vec3Array& positions, int i, const Candidates& candidates, Out* out) const;
@@ -146,6 +162,7 @@ private:
     float m_kernelRadius = 1.0f;
     int m_nx = 1, m_ny = 1, m_nz = 1; // half cells along x, cells along y and z
     bool m_hashed = false;
+    bool m_eightLanes = false;
     std::uint32_t m_tableMask = 0;          // hashed: table size - 1 (a power of two)
     std::vector<std::uint32_t> m_cellStart; // per entry plus one: the first sorted particle of each entry
     std::vector<std::uint32_t> m_order;
