@@ -22,6 +22,18 @@ bool HasEightLanes()
 namespace PairSums
 {
 
+namespace
+{
+
+// The particle at a doubled offset from `own` (as the lists store them): 8 bytes a step.
+inline const float* Neighbour(const Packed* own, std::ptrdiff_t doubled)
+{
+    static_assert(sizeof(Packed) == 16);
+    return reinterpret_cast<const float*>(reinterpret_cast<const char*>(own) + doubled * 8);
+}
+
+} // namespace
+
 // ------------------------------------------------------------------------------------------------------------------
 // Four lanes: SSE2, or plain floats
 // ------------------------------------------------------------------------------------------------------------------
@@ -33,10 +45,10 @@ using Vec = Float4;
 
 inline void LoadLanes(const Packed* own, const std::ptrdiff_t (&o)[4], Vec& x, Vec& y, Vec& z, Vec& w)
 {
-    x = Float4::LoadAligned(&own[o[0]].x);
-    y = Float4::LoadAligned(&own[o[1]].x);
-    z = Float4::LoadAligned(&own[o[2]].x);
-    w = Float4::LoadAligned(&own[o[3]].x);
+    x = Float4::LoadAligned(Neighbour(own, o[0]));
+    y = Float4::LoadAligned(Neighbour(own, o[1]));
+    z = Float4::LoadAligned(Neighbour(own, o[2]));
+    w = Float4::LoadAligned(Neighbour(own, o[3]));
     Transpose(x, y, z, w);
 }
 
@@ -59,8 +71,8 @@ using Vec = Float8;
 
 inline void LoadLanes(const Packed* own, const std::ptrdiff_t (&o)[8], Vec& x, Vec& y, Vec& z, Vec& w)
 {
-    LoadTransposed(&own[o[0]].x, &own[o[1]].x, &own[o[2]].x, &own[o[3]].x, &own[o[4]].x, &own[o[5]].x,
-                   &own[o[6]].x, &own[o[7]].x, x, y, z, w);
+    LoadTransposed(Neighbour(own, o[0]), Neighbour(own, o[1]), Neighbour(own, o[2]), Neighbour(own, o[3]),
+                   Neighbour(own, o[4]), Neighbour(own, o[5]), Neighbour(own, o[6]), Neighbour(own, o[7]), x, y, z, w);
 }
 
 #include "Engine/Fluid/FluidPairSums.inl"

@@ -26,29 +26,23 @@ inline Vec InverseDistance(Vec r2)
 // particle's rounds from overlapping the last one's. Each round adds into its particle's lanes, summed at the end.
 struct Rounds
 {
-    // Rounds a chunk's lists can have at most.
-    static constexpr int MOST = NeighbourGrid::CHUNK * ((NeighbourGrid::MAX_NEIGHBOURS + NeighbourGrid::ROUND - 1) /
-                                                        NeighbourGrid::ROUND) * (NeighbourGrid::ROUND / Vec::WIDTH);
-    // The particle (from the chunk's first) that each round belongs to; a particle's rounds are written as one
-    // block of the most a list can have, which the next particle's overwrite: no branch on the count.
-    static constexpr int MOST_PER_LIST = (NeighbourGrid::MAX_NEIGHBOURS + NeighbourGrid::ROUND) / Vec::WIDTH;
-    std::uint8_t owner[MOST + MOST_PER_LIST];
+    // Rounds of this width in a round of the lists.
+    static constexpr int PER_LIST_ROUND = NeighbourGrid::ROUND / Vec::WIDTH;
+    const std::uint8_t* owners = nullptr;
     int count = 0;
     const std::int16_t* offsets = nullptr;
     const std::uint32_t* indices = nullptr;
 
-    Rounds(const NeighbourGrid& grid, int begin, int end)
+    Rounds(const NeighbourGrid& grid, int begin)
     {
-        static_assert(NeighbourGrid::CHUNK <= 256, "owners are bytes");
-        const NeighbourGrid::List first = grid.Neighbours(begin);
-        offsets = first.offsets;
-        indices = first.indices;
-        for (int i = begin; i < end; ++i)
-        {
-            std::memset(owner + count, i - begin, MOST_PER_LIST);
-            count += grid.Neighbours(i).padded / Vec::WIDTH;
-        }
+        const NeighbourGrid::ChunkRounds rounds = grid.Rounds(begin / NeighbourGrid::CHUNK);
+        owners = rounds.owners;
+        count = rounds.count * PER_LIST_ROUND;
+        offsets = rounds.offsets;
+        indices = rounds.indices;
     }
+
+    int Owner(int round) const { return owners[round / PER_LIST_ROUND]; }
 
     template <bool WIDE>
     void Offsets(int round, std::uint32_t self, std::ptrdiff_t (&o)[Vec::WIDTH]) const
@@ -58,7 +52,7 @@ struct Rounds
         {
             for (int lane = 0; lane < Vec::WIDTH; ++lane)
             {
-                o[lane] = static_cast<std::ptrdiff_t>(indices[k + lane]) - static_cast<std::ptrdiff_t>(self);
+                o[lane] = 2 * (static_cast<std::ptrdiff_t>(indices[k + lane]) - static_cast<std::ptrdiff_t>(self));
             }
         }
         else
@@ -94,7 +88,7 @@ void DensityOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
                float* sums)
 {
     const Vec hSquared = Vec::Splat(kernel.hSquared);
-    const Rounds rounds(grid, begin, end);
+    const Rounds rounds(grid, begin);
     Vec lanes[NeighbourGrid::CHUNK];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
@@ -103,7 +97,7 @@ void DensityOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
     }
     for (int r = 0; r < rounds.count; ++r)
     {
-        const int owner = rounds.owner[r];
+        const int owner = rounds.Owner(r);
         const Packed* own = positions + begin + owner;
         std::ptrdiff_t o[Vec::WIDTH];
         rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
@@ -123,7 +117,7 @@ template <bool WIDE>
 void CorrectOf(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
                Vector3* sums)
 {
-    const Rounds rounds(grid, begin, end);
+    const Rounds rounds(grid, begin);
     Vec lanes[3][NeighbourGrid::CHUNK];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
@@ -132,7 +126,7 @@ void CorrectOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
     }
     for (int r = 0; r < rounds.count; ++r)
     {
-        const int owner = rounds.owner[r];
+        const int owner = rounds.Owner(r);
         const Packed* own = positions + begin + owner;
         std::ptrdiff_t o[Vec::WIDTH];
         rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
@@ -155,7 +149,7 @@ template <bool WIDE>
 void NormalsOf(const NeighbourGrid& grid, const Packed* positions, int begin, int end, const Kernel& kernel,
                Vector3* sums)
 {
-    const Rounds rounds(grid, begin, end);
+    const Rounds rounds(grid, begin);
     Vec lanes[3][NeighbourGrid::CHUNK];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
@@ -164,7 +158,7 @@ void NormalsOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
     }
     for (int r = 0; r < rounds.count; ++r)
     {
-        const int owner = rounds.owner[r];
+        const int owner = rounds.Owner(r);
         const Packed* own = positions + begin + owner;
         std::ptrdiff_t o[Vec::WIDTH];
         rounds.Offsets<WIDE>(r, static_cast<std::uint32_t>(begin + owner), o);
@@ -190,7 +184,7 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
     const Vec hSquared = Vec::Splat(kernel.hSquared);
     const Vec pullScale = Vec::Splat(2.0f * cohesion * kernel.cohesionScale);
     const Vec flatScale = Vec::Splat(2.0f * tension);
-    const Rounds rounds(grid, begin, end);
+    const Rounds rounds(grid, begin);
     constexpr int TERMS = COHESIVE ? 6 : 3;
     Vec lanes[TERMS][NeighbourGrid::CHUNK];
     const int particles = end - begin;
@@ -203,7 +197,7 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
     }
     for (int r = 0; r < rounds.count; ++r)
     {
-        const int owner = rounds.owner[r];
+        const int owner = rounds.Owner(r);
         const int i = begin + owner;
         const Packed* own = positions + i;
         const Packed* ownVelocity = velocities + i;

@@ -27,8 +27,8 @@ namespace
 // Hashed cell coordinates stop here: a particle further out shares the edge cell with everything beyond.
 constexpr int HASHED_LIMIT = 1 << 20;
 
-// For each 4-bit mask of hits in a round: the lanes of the hits packed into 16-bit fields from the lowest up, and
-// how many there are.
+// For each 4-bit mask of hits in a round: the lanes of the hits, doubled as the stored offsets are, packed into
+// 16-bit fields from the lowest up, and how many there are.
 constexpr std::array<std::uint64_t, 16> HitLanes()
 {
     std::array<std::uint64_t, 16> lanes{};
@@ -39,7 +39,7 @@ constexpr std::array<std::uint64_t, 16> HitLanes()
         {
             if ((mask >> lane) & 1)
             {
-                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(lane) << (16 * field++);
+                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(2 * lane) << (16 * field++);
             }
         }
     }
@@ -99,7 +99,7 @@ SCOOPS_GRID_AVX2 int FindEight(const float* px, const float* py, const float* pz
         if constexpr (OFFSETS)
         {
             // Sorted runs hold consecutive indices, so the run's two ends tell whether all its offsets fit.
-            if (j - i < -32768 || end - 1 - i > 32767)
+            if (j - i < -NeighbourGrid::OFFSET_REACH || end - 1 - i > NeighbourGrid::OFFSET_REACH - 1)
             {
                 return -1;
             }
@@ -116,7 +116,7 @@ SCOOPS_GRID_AVX2 int FindEight(const float* px, const float* py, const float* pz
             // Whole rounds are loaded (past the run's end the lanes read other particles, and are masked off), but
             // at the array's end, where only the run's lanes are read.
             const bool whole = stop + 7 <= size;
-            __m128i base = _mm_set1_epi16(static_cast<short>(j - bias));
+            __m128i base = _mm_set1_epi16(static_cast<short>(OFFSETS ? 2 * (j - bias) : j));
             for (; j < stop && out < outEnd; j += 8)
             {
                 const auto js = static_cast<std::size_t>(j);
@@ -145,8 +145,10 @@ SCOOPS_GRID_AVX2 int FindEight(const float* px, const float* py, const float* pz
                 const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&HIT_LANES_EIGHT[mask]));
                 if constexpr (OFFSETS)
                 {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(base, _mm_cvtepu8_epi16(lanes)));
-                    base = _mm_add_epi16(base, _mm_set1_epi16(8));
+                    // Offsets are stored doubled (see NeighbourGrid::List).
+                    const __m128i doubled = _mm_slli_epi16(_mm_cvtepu8_epi16(lanes), 1);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(base, doubled));
+                    base = _mm_add_epi16(base, _mm_set1_epi16(16));
                 }
                 else
                 {
@@ -505,7 +507,7 @@ int NeighbourGrid::Find(const Vec3Array& positions, int i, const Candidates& can
         if constexpr (OFFSETS)
         {
             // Sorted runs hold consecutive indices, so the run's two ends tell whether all its offsets fit.
-            if (j - i < -32768 || end - 1 - i > 32767)
+            if (j - i < -OFFSET_REACH || end - 1 - i > OFFSET_REACH - 1)
             {
                 return -1;
             }
@@ -537,7 +539,9 @@ int NeighbourGrid::Find(const Vec3Array& positions, int i, const Candidates& can
                 near &= ~(1 << self);
             }
             // Branch-free: whether a candidate is a neighbour is a coin toss the predictor cannot learn.
-            const int base = j - bias;
+            // Offsets are stored doubled (see NeighbourGrid::List).
+            const int base = OFFSETS ? 2 * (j - bias) : j;
+            constexpr int STEP = OFFSETS ? 2 : 1;
             if constexpr (OFFSETS && std::endian::native == std::endian::little)
             {
                 // The four offsets in one 8-byte store: the base in each 16-bit field plus the lanes of the
@@ -554,11 +558,11 @@ int NeighbourGrid::Find(const Vec3Array& positions, int i, const Candidates& can
             {
                 out[0] = static_cast<Out>(base);
                 out += near & 1;
-                out[0] = static_cast<Out>(base + 1);
+                out[0] = static_cast<Out>(base + STEP);
                 out += (near >> 1) & 1;
-                out[0] = static_cast<Out>(base + 2);
+                out[0] = static_cast<Out>(base + 2 * STEP);
                 out += (near >> 2) & 1;
-                out[0] = static_cast<Out>(base + 3);
+                out[0] = static_cast<Out>(base + 3 * STEP);
                 out += (near >> 3) & 1;
             }
         }
@@ -601,11 +605,19 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
         if (!lists.wide && lists.offsets.size() > lastUsed + lastUsed / 4 + 2 * ROOM)
         {
             std::vector<std::int16_t>(lastUsed + lastUsed / 16 + ROOM).swap(lists.offsets);
+            std::vector<std::uint8_t>(lists.offsets.size() / ROUND + OWNER_ROOM).swap(lists.owners);
         }
         if (!lists.wide && !lists.indices.empty())
         {
             std::vector<std::uint32_t>().swap(lists.indices);
         }
+        // An owner for every round the list buffer can hold.
+        const auto fitOwners = [&](std::size_t entries) {
+            if (lists.owners.size() < entries / ROUND + OWNER_ROOM)
+            {
+                grow(lists.owners, entries / ROUND + OWNER_ROOM);
+            }
+        };
 
         Rows rows;
         Candidates candidates;
@@ -628,11 +640,13 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
             }
         };
 
-        // Pads a list of n to whole rounds with the particle itself and notes where it ends.
+        // Pads a list of n to whole rounds with the particle itself, notes where it ends and whose its rounds are.
         std::size_t used = 0;
         std::uint32_t pairs = 0;
         const auto finish = [&](int i, auto* list, int n, auto self) {
             const int padded = (n + ROUND - 1) & ~(ROUND - 1);
+            // As many owners as the longest list has rounds: a fixed count, which the next particle's overwrite.
+            std::memset(lists.owners.data() + used / ROUND, i - begin, OWNER_ROOM);
             // A whole round is written (there is room for it): a fixed count makes one store, not a loop.
             for (int k = 0; k < ROUND; ++k)
             {
@@ -649,6 +663,7 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
         {
             candidatesOf(i);
             reserve(lists.offsets, used);
+            fitOwners(lists.offsets.size());
             std::int16_t* list = lists.offsets.data() + used;
             const int n = Find(positions, i, candidates, list);
             if (n < 0)
@@ -666,6 +681,7 @@ void NeighbourGrid::BuildLists(const Vec3Array& positions, int count, WorkerPool
             {
                 candidatesOf(i);
                 reserve(lists.indices, used);
+                fitOwners(lists.indices.size());
                 std::uint32_t* list = lists.indices.data() + used;
                 finish(i, list, Find(positions, i, candidates, list), static_cast<std::uint32_t>(i));
             }
@@ -702,7 +718,8 @@ std::size_t NeighbourGrid::Bytes() const
                         sizeof(std::uint32_t);
     for (const ChunkLists& lists : m_lists)
     {
-        bytes += lists.offsets.capacity() * sizeof(std::int16_t) + lists.indices.capacity() * sizeof(std::uint32_t);
+        bytes += lists.offsets.capacity() * sizeof(std::int16_t) + lists.indices.capacity() * sizeof(std::uint32_t) +
+                 lists.owners.capacity();
     }
     return bytes;
 }

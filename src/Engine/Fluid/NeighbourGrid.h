@@ -13,8 +13,9 @@
 // candidates that the distance test turns away.
 //
 // Lists are stored per chunk of particles, the same chunks the solver's loops use, so that threads fill them
-// without sharing. A neighbour is stored as its 16-bit offset from the particle (sorted neighbours are close in
-// index); a chunk whose offsets do not all fit stores 32-bit indices.
+// without sharing. A neighbour is stored as its offset from the particle, doubled, in 16 bits (sorted neighbours
+// are close in index): the pair loops read 16-byte particles at 8 bytes times the stored value, an address the
+// processor forms within the load. A chunk whose offsets do not all fit stores 32-bit indices.
 #pragma once
 
 #include "Engine/Fluid/ParticleData.h"
@@ -51,7 +52,10 @@ public:
     // Lists are padded to whole rounds of this many entries (the widest round of the pair loops).
     static constexpr int ROUND = 8;
 
-    // The neighbours of one particle (never the particle itself), valid until the next Sort: either offsets from
+    // Offsets that fit the 16-bit lists, doubled: -OFFSET_REACH .. OFFSET_REACH - 1.
+    static constexpr int OFFSET_REACH = 16384;
+
+    // The neighbours of one particle (never the particle itself), valid until the next Sort: either doubled offsets from
     // the particle's own index or plain indices. Each list is padded to whole rounds with the particle itself
     // (offset 0), so that the pair loops need no partial round: `count` neighbours, `padded` entries.
     struct List
@@ -63,7 +67,7 @@ public:
 
         std::uint32_t operator()(std::uint32_t self, int k) const
         {
-            return offsets != nullptr ? static_cast<std::uint32_t>(static_cast<int>(self) + offsets[k]) : indices[k];
+            return offsets != nullptr ? static_cast<std::uint32_t>(static_cast<int>(self) + offsets[k] / 2) : indices[k];
         }
     };
     List Neighbours(int i) const
@@ -88,6 +92,24 @@ public:
     // Whether the lists of a chunk hold plain indices rather than offsets.
     bool IsWide(int chunk) const { return m_lists[static_cast<std::size_t>(chunk)].wide; }
 
+    // A chunk's lists one after another, as whole rounds of ROUND entries, and the particle (counted from the
+    // chunk's first) that each round belongs to: a loop over them all needs no loop per particle.
+    struct ChunkRounds
+    {
+        const std::uint8_t* owners = nullptr;
+        int count = 0;
+        const std::int16_t* offsets = nullptr; // or, in a wide chunk,
+        const std::uint32_t* indices = nullptr;
+    };
+    ChunkRounds Rounds(int chunk) const
+    {
+        const ChunkLists& lists = m_lists[static_cast<std::size_t>(chunk)];
+        return {.owners = lists.owners.data(),
+                .count = static_cast<int>(lists.used / ROUND),
+                .offsets = lists.wide ? nullptr : lists.offsets.data(),
+                .indices = lists.wide ? lists.indices.data() : nullptr};
+    }
+
     // Directed pairs in the lists of the last build (each unordered pair counts twice).
     std::int64_t DirectedPairs() const { return m_directedPairs; }
     float CellSize() const { return m_cellSize; }
@@ -107,12 +129,16 @@ private:
     // A list's end in its chunk's buffer, with the number of padding entries in the top four bits.
     static constexpr int PAD_SHIFT = 28;
     static constexpr std::uint32_t END_MASK = (1u << PAD_SHIFT) - 1;
+    // Owners written for each list: the rounds of the longest.
+    static constexpr std::size_t OWNER_ROOM = (MAX_NEIGHBOURS + ROUND - 1) / ROUND;
+    static_assert(CHUNK <= 256, "owners are bytes");
 
     // On cache lines of its own: threads filling neighbouring chunks would otherwise share them.
     struct alignas(64) ChunkLists
     {
         std::vector<std::int16_t> offsets;
         std::vector<std::uint32_t> indices;
+        std::vector<std::uint8_t> owners; // per round of ROUND entries
         std::uint32_t used = 0;  // entries, padding included
         std::uint32_t pairs = 0; // neighbours
         bool wide = false;
