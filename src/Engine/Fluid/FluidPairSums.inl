@@ -118,11 +118,11 @@ void CorrectOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
                Vector3* sums)
 {
     const Rounds rounds(grid, begin);
-    Vec lanes[3][NeighbourGrid::CHUNK];
+    Vec lanes[NeighbourGrid::CHUNK][3];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
     {
-        lanes[0][n] = lanes[1][n] = lanes[2][n] = Vec::Zero();
+        lanes[n][0] = lanes[n][1] = lanes[n][2] = Vec::Zero();
     }
     for (int r = 0; r < rounds.count; ++r)
     {
@@ -135,13 +135,13 @@ void CorrectOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
         const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
         const Vec r2 = SquaredLength(dx, dy, dz);
         const Vec f = GradientFactor(r2, InverseDistance(r2), kernel) * (Vec::Splat(own->w) + w);
-        lanes[0][owner] = MulAdd(f, dx, lanes[0][owner]);
-        lanes[1][owner] = MulAdd(f, dy, lanes[1][owner]);
-        lanes[2][owner] = MulAdd(f, dz, lanes[2][owner]);
+        lanes[owner][0] = MulAdd(f, dx, lanes[owner][0]);
+        lanes[owner][1] = MulAdd(f, dy, lanes[owner][1]);
+        lanes[owner][2] = MulAdd(f, dz, lanes[owner][2]);
     }
     for (int n = 0; n < particles; ++n)
     {
-        sums[n] = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
+        sums[n] = Vector3(Sum(lanes[n][0]), Sum(lanes[n][1]), Sum(lanes[n][2]));
     }
 }
 
@@ -150,11 +150,11 @@ void NormalsOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
                Vector3* sums)
 {
     const Rounds rounds(grid, begin);
-    Vec lanes[3][NeighbourGrid::CHUNK];
+    Vec lanes[NeighbourGrid::CHUNK][3];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
     {
-        lanes[0][n] = lanes[1][n] = lanes[2][n] = Vec::Zero();
+        lanes[n][0] = lanes[n][1] = lanes[n][2] = Vec::Zero();
     }
     for (int r = 0; r < rounds.count; ++r)
     {
@@ -167,13 +167,13 @@ void NormalsOf(const NeighbourGrid& grid, const Packed* positions, int begin, in
         const Vec dx = Vec::Splat(own->x) - x, dy = Vec::Splat(own->y) - y, dz = Vec::Splat(own->z) - z;
         const Vec r2 = SquaredLength(dx, dy, dz);
         const Vec g = GradientFactor(r2, InverseDistance(r2), kernel);
-        lanes[0][owner] = MulAdd(g, dx, lanes[0][owner]);
-        lanes[1][owner] = MulAdd(g, dy, lanes[1][owner]);
-        lanes[2][owner] = MulAdd(g, dz, lanes[2][owner]);
+        lanes[owner][0] = MulAdd(g, dx, lanes[owner][0]);
+        lanes[owner][1] = MulAdd(g, dy, lanes[owner][1]);
+        lanes[owner][2] = MulAdd(g, dz, lanes[owner][2]);
     }
     for (int n = 0; n < particles; ++n)
     {
-        sums[n] = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
+        sums[n] = Vector3(Sum(lanes[n][0]), Sum(lanes[n][1]), Sum(lanes[n][2]));
     }
 }
 
@@ -186,13 +186,13 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
     const Vec flatScale = Vec::Splat(2.0f * tension);
     const Rounds rounds(grid, begin);
     constexpr int TERMS = COHESIVE ? 6 : 3;
-    Vec lanes[TERMS][NeighbourGrid::CHUNK];
+    Vec lanes[NeighbourGrid::CHUNK][TERMS];
     const int particles = end - begin;
     for (int n = 0; n < particles; ++n)
     {
         for (int term = 0; term < TERMS; ++term)
         {
-            lanes[term][n] = Vec::Zero();
+            lanes[n][term] = Vec::Zero();
         }
     }
     for (int r = 0; r < rounds.count; ++r)
@@ -212,9 +212,9 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
         // The padding pairs the particle with itself: no velocity difference, no distance, the same normal.
         const Vec t = Max(hSquared - r2, Vec::Zero());
         const Vec weight = (t * t) * t;
-        lanes[0][owner] = MulAdd(weight, vx - Vec::Splat(ownVelocity->x), lanes[0][owner]);
-        lanes[1][owner] = MulAdd(weight, vy - Vec::Splat(ownVelocity->y), lanes[1][owner]);
-        lanes[2][owner] = MulAdd(weight, vz - Vec::Splat(ownVelocity->z), lanes[2][owner]);
+        lanes[owner][0] = MulAdd(weight, vx - Vec::Splat(ownVelocity->x), lanes[owner][0]);
+        lanes[owner][1] = MulAdd(weight, vy - Vec::Splat(ownVelocity->y), lanes[owner][1]);
+        lanes[owner][2] = MulAdd(weight, vz - Vec::Splat(ownVelocity->z), lanes[owner][2]);
         if constexpr (COHESIVE)
         {
             const Packed* ownNormal = normals + i;
@@ -233,15 +233,15 @@ void VelocityOf(const NeighbourGrid& grid, const Packed* positions, const Packed
             const Vec k2 = Reciprocal(Vec::Splat(ownVelocity->w) + rho);
             const Vec pull = Keep(inside, k2 * pullScale * Select(outer, term, inner));
             const Vec flat = Keep(Less(r2, hSquared), k2 * flatScale);
-            lanes[3][owner] = MulAdd(pull, dx, MulAdd(flat, Vec::Splat(ownNormal->x) - nx, lanes[3][owner]));
-            lanes[4][owner] = MulAdd(pull, dy, MulAdd(flat, Vec::Splat(ownNormal->y) - ny, lanes[4][owner]));
-            lanes[5][owner] = MulAdd(pull, dz, MulAdd(flat, Vec::Splat(ownNormal->z) - nz, lanes[5][owner]));
+            lanes[owner][3] = MulAdd(pull, dx, MulAdd(flat, Vec::Splat(ownNormal->x) - nx, lanes[owner][3]));
+            lanes[owner][4] = MulAdd(pull, dy, MulAdd(flat, Vec::Splat(ownNormal->y) - ny, lanes[owner][4]));
+            lanes[owner][5] = MulAdd(pull, dz, MulAdd(flat, Vec::Splat(ownNormal->z) - nz, lanes[owner][5]));
         }
     }
     for (int n = 0; n < particles; ++n)
     {
-        sums[n].viscosity = Vector3(Sum(lanes[0][n]), Sum(lanes[1][n]), Sum(lanes[2][n]));
-        sums[n].pull = COHESIVE ? Vector3(Sum(lanes[3][n]), Sum(lanes[4][n]), Sum(lanes[5][n])) : Vector3(0.0f);
+        sums[n].viscosity = Vector3(Sum(lanes[n][0]), Sum(lanes[n][1]), Sum(lanes[n][2]));
+        sums[n].pull = COHESIVE ? Vector3(Sum(lanes[n][3]), Sum(lanes[n][4]), Sum(lanes[n][5])) : Vector3(0.0f);
     }
 }
 

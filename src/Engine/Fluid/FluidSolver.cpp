@@ -691,8 +691,7 @@ void FluidSolver::SolveDensity(bool lastIteration)
         {
             const auto si = static_cast<std::size_t>(i);
             const Packed own = positions[si];
-            const NeighbourGrid::List list = m_grid.Neighbours(i);
-            float rho = self + sumScale * (sums[i - begin] - static_cast<float>(list.padded - list.count) * padding);
+            float rho = self + sumScale * (sums[i - begin] - static_cast<float>(m_grid.Padding(i)) * padding);
             if (boundaries)
             {
                 const std::size_t first = cursor;
@@ -748,8 +747,19 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
     const Vector3 innerHigh = m_settings.containerMax - Vector3(boundaryReach);
     const PairSums::Kernel kernel = SumKernel();
 
+    // The particles near no wall and no solid, most of them, are corrected four lanes at a time (the same
+    // operations, so the same values): walls as -inf..inf in the fourth lane, which holds no coordinate.
+    constexpr float INFINITE = std::numeric_limits<float>::infinity();
+    const Float4 scale4 = Float4::Splat(scale);
+    const Float4 wallLow = Float4::Set(innerLow.x, innerLow.y, innerLow.z, -INFINITE);
+    const Float4 wallHigh = Float4::Set(innerHigh.x, innerHigh.y, innerHigh.z, INFINITE);
+    const Float4 clampLow = Float4::Set(low.x, low.y, low.z, 0.0f);
+    const Float4 clampHigh = Float4::Set(high.x, high.y, high.z, 0.0f);
+    const Float4 coordinates = Float4::FirstLanes(3);
+
     m_pool.For(m_particles.Count(), CHUNK, [&](int begin, int end, int chunk) {
-        Vector3 sums[CHUNK];
+        // One more than the chunk: the last sum is read four floats at a time too.
+        Vector3 sums[CHUNK + 1];
         PairSums::Correct(m_grid, from, begin, end, kernel, sums);
 
         std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
@@ -759,6 +769,22 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
         for (int i = begin; i < end; ++i)
         {
             const auto si = static_cast<std::size_t>(i);
+            if (pairs == nullptr || pair >= pairs->size() || (*pairs)[pair].particle != static_cast<std::uint32_t>(i))
+            {
+                const Float4 at = Float4::LoadAligned(&from[si].x);
+                if (!contain || (MoveMask(Less(at, wallLow)) | MoveMask(Less(wallHigh, at))) == 0)
+                {
+                    const Float4 moved = MulAdd(scale4, Float4::Load(&sums[i - begin].x), at);
+                    const Float4 p = contain ? Min(Max(moved, clampLow), clampHigh) : Keep(coordinates, moved);
+                    float lanes[4];
+                    p.Store(lanes);
+                    if (std::isfinite(lanes[0] + lanes[1] + lanes[2]))
+                    {
+                        p.StoreAligned(&to[si].x);
+                        continue;
+                    }
+                }
+            }
             const Packed own = from[si];
             const Vector3 from3(own.x, own.y, own.z);
             Vector3 p = from3 + scale * sums[i - begin];

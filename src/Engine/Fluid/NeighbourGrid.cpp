@@ -49,9 +49,10 @@ constexpr std::array<std::uint64_t, 16> HIT_LANES = HitLanes();
 constexpr std::array<int, 16> HIT_COUNT = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 #if SCOOPS_GRID_EIGHT
-// For each 8-bit mask of hits in a round of eight: the lanes of the hits packed to the front, one per byte (one
-// 8-byte load, widened to 16 or 32 bits and added to the round's first offset or index).
-constexpr std::array<std::uint64_t, 256> HitLanesEight()
+// For each 8-bit mask of hits in a round of eight: the lanes of the hits packed to the front, one per byte, each
+// times `scale` (one 8-byte load, widened to 16 or 32 bits and added to the round's first offset or index; offsets
+// take the doubled lanes, indices the plain ones).
+constexpr std::array<std::uint64_t, 256> HitLanesEight(int scale)
 {
     std::array<std::uint64_t, 256> lanes{};
     for (int mask = 0; mask < 256; ++mask)
@@ -61,13 +62,14 @@ constexpr std::array<std::uint64_t, 256> HitLanesEight()
         {
             if ((mask >> lane) & 1)
             {
-                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(lane) << (8 * field++);
+                lanes[static_cast<std::size_t>(mask)] |= static_cast<std::uint64_t>(scale * lane) << (8 * field++);
             }
         }
     }
     return lanes;
 }
-alignas(64) constexpr std::array<std::uint64_t, 256> HIT_LANES_EIGHT = HitLanesEight();
+alignas(64) constexpr std::array<std::uint64_t, 256> HIT_LANES_EIGHT = HitLanesEight(1);
+alignas(64) constexpr std::array<std::uint64_t, 256> HIT_OFFSETS_EIGHT = HitLanesEight(2);
 
 // Whether this processor runs the eight-lane search.
 bool HasAvx2()
@@ -142,16 +144,16 @@ SCOOPS_GRID_AVX2 int FindEight(const float* px, const float* py, const float* pz
                 wanted >>= 8;
                 // Branch-free, as in the four-lane search: all eight fields are stored, the hits packed to the front.
                 // The offsets' base is carried from round to round.
-                const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&HIT_LANES_EIGHT[mask]));
                 if constexpr (OFFSETS)
                 {
                     // Offsets are stored doubled (see NeighbourGrid::List).
-                    const __m128i doubled = _mm_slli_epi16(_mm_cvtepu8_epi16(lanes), 1);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(base, doubled));
+                    const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&HIT_OFFSETS_EIGHT[mask]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi16(base, _mm_cvtepu8_epi16(lanes)));
                     base = _mm_add_epi16(base, _mm_set1_epi16(16));
                 }
                 else
                 {
+                    const __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&HIT_LANES_EIGHT[mask]));
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
                                         _mm256_add_epi32(_mm256_set1_epi32(j), _mm256_cvtepu8_epi32(lanes)));
                 }

@@ -89,6 +89,8 @@ public:
         }
         return list;
     }
+    // The padding entries of particle i's list (Neighbours(i).padded - count), read alone.
+    int Padding(int i) const { return static_cast<int>(m_listEnd[static_cast<std::size_t>(i)] >> PAD_SHIFT); }
     // Whether the lists of a chunk hold plain indices rather than offsets.
     bool IsWide(int chunk) const { return m_lists[static_cast<std::size_t>(chunk)].wide; }
 
