@@ -667,6 +667,11 @@ void FluidSolver::SolveDensity(bool lastIteration)
     const Vector3 innerLow = m_settings.containerMin + Vector3(boundaryReach);
     const Vector3 innerHigh = m_settings.containerMax - Vector3(boundaryReach);
 
+    // Walls as -inf..inf in the fourth lane, which holds no coordinate.
+    constexpr float INFINITE = std::numeric_limits<float>::infinity();
+    const Float4 wallLow = Float4::Set(innerLow.x, innerLow.y, innerLow.z, -INFINITE);
+    const Float4 wallHigh = Float4::Set(innerHigh.x, innerHigh.y, innerHigh.z, INFINITE);
+
     m_pool.For(count, CHUNK, [&](int begin, int end, int chunk) {
         float sums[CHUNK];
         PairSums::Density(m_grid, from, begin, end, kernel, sums);
@@ -678,7 +683,6 @@ void FluidSolver::SolveDensity(bool lastIteration)
         float* const multipliers = lambda;
         float* const densities = density;
         const bool nearWalls = boundaryReach > 0.0f;
-        const Vector3 low = innerLow, high = innerHigh;
         const bool counting = lastIteration;
         double errorSum = 0.0;
         float errorMax = 0.0f;
@@ -697,7 +701,8 @@ void FluidSolver::SolveDensity(bool lastIteration)
                 const std::size_t first = cursor;
                 const std::size_t pairCount = PairsOf(i, pairs, cursor);
                 const Vector3 p(own.x, own.y, own.z);
-                const bool nearWall = nearWalls && (glm::any(glm::lessThan(p, low)) || glm::any(glm::greaterThan(p, high)));
+                const Float4 at = Float4::LoadAligned(&positions[si].x);
+                const bool nearWall = nearWalls && (MoveMask(Less(at, wallLow)) | MoveMask(Less(wallHigh, at))) != 0;
                 if (pairCount > 0 || nearWall)
                 {
                     BoundaryGradient& entry = gradients.emplace_back();

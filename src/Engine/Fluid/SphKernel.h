@@ -20,6 +20,8 @@ struct SphKernel
     float cohesionOffset = 0.0f; // h^6 / 64
     float wallScale = 0.0f;      // pi / 4 * valueScale
     float wallTotal = 0.0f;      // the wall integral's primitive at h
+    // The primitive's coefficients in z^2: h^8, -4/3 h^6, 6/5 h^4, -4/7 h^2 (and 1/9).
+    float wall0 = 0.0f, wall1 = 0.0f, wall2 = 0.0f, wall3 = 0.0f;
 
     static SphKernel Make(float supportRadius)
     {
@@ -35,6 +37,12 @@ struct SphKernel
         kernel.cohesionScale = 32.0f / (PI * h9);
         kernel.cohesionOffset = h3 * h3 / 64.0f;
         kernel.wallScale = 0.25f * PI * kernel.valueScale;
+        const float h2 = kernel.hSquared;
+        const float h4 = h2 * h2, h6 = h4 * h2, h8 = h4 * h4;
+        kernel.wall0 = h8;
+        kernel.wall1 = -4.0f / 3.0f * h6;
+        kernel.wall2 = 6.0f / 5.0f * h4;
+        kernel.wall3 = -4.0f / 7.0f * h2;
         kernel.wallTotal = kernel.WallPrimitive(h);
         return kernel;
     }
@@ -78,12 +86,13 @@ struct SphKernel
         return wallScale * (wallTotal - WallPrimitive(d));
     }
 
-    // The integral of (h^2 - z^2)^4 from 0 to z.
+    // The integral of (h^2 - z^2)^4 from 0 to z (the coefficients worked out once, and no division: this runs
+    // for every particle next to a wall in every iteration).
     float WallPrimitive(float z) const
     {
-        const float h2 = hSquared, z2 = z * z;
-        const float h4 = h2 * h2, h6 = h4 * h2, h8 = h4 * h4;
-        return z * (h8 + z2 * (-4.0f / 3.0f * h6 + z2 * (6.0f / 5.0f * h4 + z2 * (-4.0f / 7.0f * h2 + z2 / 9.0f))));
+        constexpr float NINTH = 1.0f / 9.0f;
+        const float z2 = z * z;
+        return z * (wall0 + z2 * (wall1 + z2 * (wall2 + z2 * (wall3 + z2 * NINTH))));
     }
 };
 
