@@ -421,7 +421,7 @@ FogPlane& BuildFog(Scene& scene)
 {
     // Behind the cone as the toppings camera sees it, square to its view, so the parlour fades behind the sauce.
     const SceneClips::RigPose toppings = SceneClips::ToppingsPose();
-    const Vector3 centre{Layout::CONE_STAND.x, Layout::CONE_STAND.y - 1.0f, Layout::CONE_STAND.z + 6.0f};
+    const Vector3 centre{Layout::CONE_STAND.x, Layout::CONE_STAND.y - 1.0f, Layout::CONE_STAND.z + 3.5f};
     SceneObject& fog = scene.CreateObject("Fog Plane");
     fog.GetTransform().SetPosition(centre);
     fog.GetTransform().SetRotation(Maths::LookRotation(centre - toppings.position));

@@ -48,20 +48,31 @@ void StarSlot(SceneObject& parent, int index, Vector2 position, float size)
     ScreenArt::Star(slot, "Gold", size, true).GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
 }
 
-// Soft rays behind the stars, turning slowly.
+// Soft rays behind the stars, turning slowly: bright round the stars and fading outwards (a long faint ray with a
+// short brighter one over it), so that they light the stars without veiling the customer's face below them.
 void Shine(SceneObject& parent)
 {
     SceneObject& shine = Element(parent, "Shine", {.sizeDelta = {900, 900}}, {0.0f, 20.0f});
     shine.GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
     constexpr int RAYS = 12;
+    struct Layer
+    {
+        float width, length, alpha;
+    };
+    constexpr std::array<Layer, 2> LAYERS{Layer{60.0f, 700.0f, 0.12f}, Layer{44.0f, 380.0f, 0.2f}};
     for (int i = 0; i < RAYS; ++i)
     {
-        SceneObject& ray = Element(shine, "Ray" + std::to_string(i), {.sizeDelta = {70, 900}});
-        ray.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f / RAYS * static_cast<float>(i)});
-        ray.AddComponent<Image>(ImageSettings{.sprite = ShapeSprites::RoundedRectangle(35.0f),
-                                              .colour = {1.0f, 0.95f, 0.7f, 0.28f},
-                                              .kind = ImageKind::Sliced,
-                                              .raycastTarget = false});
+        for (std::size_t layer = 0; layer < LAYERS.size(); ++layer)
+        {
+            const Layer& look = LAYERS[layer];
+            SceneObject& ray = Element(shine, "Ray" + std::to_string(i) + (layer == 0 ? "" : "Core"),
+                                       {.sizeDelta = {look.width, look.length}});
+            ray.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f / RAYS * static_cast<float>(i)});
+            ray.AddComponent<Image>(ImageSettings{.sprite = ShapeSprites::RoundedRectangle(look.width * 0.5f),
+                                                  .colour = {1.0f, 0.95f, 0.7f, look.alpha},
+                                                  .kind = ImageKind::Sliced,
+                                                  .raycastTarget = false});
+        }
     }
     auto& controller = shine.AddComponent<AnimationController>();
     const auto spin = ScreenClips::SpinClip(24.0f);
