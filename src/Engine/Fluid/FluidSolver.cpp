@@ -763,9 +763,11 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
     const Float4 coordinates = Float4::FirstLanes(3);
 
     m_pool.For(m_particles.Count(), CHUNK, [&](int begin, int end, int chunk) {
-        // One more than the chunk: the last sum is read four floats at a time too.
+        // One more than the chunk: the last sum is read four floats at a time too (its fourth lane, the next sum's
+        // first, is set, though no result takes it).
         Vector3 sums[CHUNK + 1];
         PairSums::Correct(m_grid, from, begin, end, kernel, sums);
+        sums[end - begin] = Vector3(0.0f);
 
         std::vector<SolidPair>* pairs = m_solids.empty() ? nullptr : &m_chunkSolids[static_cast<std::size_t>(chunk)].pairs;
         const std::vector<BoundaryGradient>& gradients = m_chunkSolids[static_cast<std::size_t>(chunk)].boundary;
