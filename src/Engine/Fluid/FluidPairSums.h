@@ -1,7 +1,7 @@
 // The neighbour sums of the fluid solver's pair loops: for each particle of a chunk, one sum over its neighbour
-// list, four neighbours a round with SSE2 (or plain floats), eight with AVX2 and FMA where the processor has them. The
-// solver does the rest of each particle's work (walls, solids, multipliers) from these sums; keeping the sums in
-// loops of their own keeps those loops short and free of branches.
+// list, four neighbours a round with SSE2 (or plain floats), eight with AVX2 and FMA where the processor has
+// them. The solver does the rest of each particle's work (walls, solids, multipliers) from these sums; keeping
+// the sums in loops of their own keeps those loops short and free of branches.
 //
 // Neighbour lists are padded to whole rounds of eight with the particle itself. Each sum below gives 0 for such
 // a pairing, except the density's, whose padding the caller takes off again (see Density). Which width runs is

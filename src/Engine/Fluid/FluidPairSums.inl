@@ -44,6 +44,8 @@ struct Rounds
 
     int Owner(int round) const { return owners[round / PER_LIST_ROUND]; }
 
+    // A round's neighbours as doubled offsets from the particle, as the 16-bit lists store them (LoadLanes reads
+    // them); a wide chunk's indices are turned into the same.
     template <bool WIDE>
     void Offsets(int round, std::uint32_t self, std::ptrdiff_t (&o)[Vec::WIDTH]) const
     {

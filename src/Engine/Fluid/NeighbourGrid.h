@@ -55,9 +55,9 @@ public:
     // Offsets that fit the 16-bit lists, doubled: -OFFSET_REACH .. OFFSET_REACH - 1.
     static constexpr int OFFSET_REACH = 16384;
 
-    // The neighbours of one particle (never the particle itself), valid until the next Sort: either doubled offsets from
-    // the particle's own index or plain indices. Each list is padded to whole rounds with the particle itself
-    // (offset 0), so that the pair loops need no partial round: `count` neighbours, `padded` entries.
+    // The neighbours of one particle (never the particle itself), valid until the next Sort: either doubled
+    // offsets from the particle's own index or plain indices. Each list is padded to whole rounds with the particle
+    // itself (offset 0), so that the pair loops need no partial round: `count` neighbours, `padded` entries.
     struct List
     {
         const std::int16_t* offsets = nullptr;
@@ -67,7 +67,8 @@ public:
 
         std::uint32_t operator()(std::uint32_t self, int k) const
         {
-            return offsets != nullptr ? static_cast<std::uint32_t>(static_cast<int>(self) + offsets[k] / 2) : indices[k];
+            return offsets != nullptr ? static_cast<std::uint32_t>(static_cast<int>(self) + offsets[k] / 2)
+                                      : indices[k];
         }
     };
     List Neighbours(int i) const

@@ -173,8 +173,8 @@ TEST(FluidSolver, SerialAndThreadedStepsGiveTheSameBits)
     }
 }
 
-// The pair loops' sums run four lanes at a time, or eight where the processor has AVX2 and FMA: both must move the fluid
-// the same way, to within the order in which their lanes add up.
+// The pair loops' sums run four lanes at a time, or eight where the processor has AVX2 and FMA: both must move
+// the fluid the same way, to within the order in which their lanes add up (and the fused multiply-adds).
 TEST(FluidSolver, FourAndEightLaneSumsAgree)
 {
     if (!PairSums::EightLanes())
