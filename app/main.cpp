@@ -52,6 +52,7 @@ struct Options
     std::string bot = "perfect";
     std::string screenshot;
     std::string screenshots;
+    int screenshotInterval = 60;
     std::string record;
     std::string replay;
     std::string logFile;
@@ -118,6 +119,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options)
     app.add_option("--screenshot", options.screenshot, "Write a picture of the last rendered frame to FILE");
     app.add_option("--screenshots", options.screenshots,
                    "Write pictures into DIR: frame 1 and every 60th, each the game asks for, the last");
+    app.add_option("--screenshot-interval", options.screenshotInterval,
+                   "With --screenshots: a picture every N frames instead of every 60th (0: only those asked for)")
+        ->check(WholeNumber(0, "a number of frames (a whole number, 0 or more)"));
     app.add_option("--record", options.record, "Write the pointer input of the run, frame by frame, to FILE");
     app.add_option("--replay", options.replay, "Play the pointer input back from FILE")->check(CLI::ExistingFile);
     app.add_option("--log", options.logFile, "Also write the debug log to FILE");
@@ -163,6 +167,7 @@ Engine::FrameLoopSettings LoopSettings(const Options& options)
         .frames = options.frames,
         .screenshotFile = options.screenshot,
         .screenshotDirectory = options.screenshots,
+        .screenshotInterval = options.screenshotInterval,
     };
 }
 

@@ -298,6 +298,8 @@ ToppingsController& BuildToppingsRig(SceneObject& coneRoot)
             Fluid::EmitterSettings{.maxParticles = Layout::MAX_PARTICLES_PER_SAUCE,
                                    .nozzleRadius = Layout::NOZZLE_RADIUS,
                                    .colour = SAUCES[i].colour});
+        // The sauce rides on the cone: handed over, lifted fast and turned, it keeps its coat.
+        emitter.SetCarrier(&coneRoot);
         // A thick sauce's smooth, glossy skin: each particle's bump reaches wider than the renderer's default, so
         // that the coat reads as one poured surface rather than a heap of beads.
         auto& sauceRenderer = nozzle.AddComponent<Fluid::ParticleRenderer>();

@@ -110,6 +110,42 @@ void FluidEmitter::SetMaxParticles(int count)
     }
 }
 
+void FluidEmitter::SetCarrier(SceneObject* carrier)
+{
+    m_carrier = carrier;
+    m_carrierKnown = false;
+}
+
+void FluidEmitter::Carry()
+{
+    SceneObject* carrier = m_carrier.Get();
+    if (carrier == nullptr)
+    {
+        m_carrierKnown = false;
+        return;
+    }
+    const Transform& transform = carrier->GetTransform();
+    const Vector3 position = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    const bool moved = position != m_carrierPosition || rotation != m_carrierRotation;
+    if (m_carrierKnown && moved && m_liveCount > 0)
+    {
+        const Quaternion turn = glm::normalize(rotation * glm::inverse(m_carrierRotation));
+        for (const std::int32_t particle : m_solverIndex)
+        {
+            if (particle >= 0)
+            {
+                const Vector3 p = m_solver->ParticlePosition(particle);
+                m_solver->PlaceParticle(particle, position + turn * (p - m_carrierPosition),
+                                        turn * m_solver->ParticleVelocity(particle));
+            }
+        }
+    }
+    m_carrierPosition = position;
+    m_carrierRotation = rotation;
+    m_carrierKnown = true;
+}
+
 void FluidEmitter::KillAll()
 {
     if (m_solver == nullptr)
@@ -216,6 +252,9 @@ int FluidEmitter::AddParticles(std::span<const Vector3> positions, const Vector3
 
 void FluidEmitter::Update(float seconds)
 {
+    // What rides on the carrier goes with it before anything else happens this step; new particles leave the
+    // nozzle where it is now.
+    Carry();
     // Lives that ran out (or were set to 0 since the last update) go first, so their indices can be poured again.
     for (std::size_t index = 0; index < m_solverIndex.size(); ++index)
     {

@@ -5,6 +5,12 @@
 // remaining life in seconds, indexed the same way: a life of 0 or less removes the particle at the emitter's
 // next update (the start of the solver's next step). A disabled emitter pours nothing; its particles live on.
 // Destroying the emitter removes its particles.
+//
+// An emitter may have a carrier, a scene object its particles ride on: at the start of every step they are moved
+// as the carrier moved (shifted and turned) since the step before, and then flow within the carrier's frame, with
+// the solids that move along with it taken as standing still there. Sauce on a cone thus stays on it however
+// fast the cone is carried off. Without a carrier the particles live in the world: what moves under them leaves
+// them behind.
 #pragma once
 
 #include "Engine/Base/Maths.h"
@@ -53,6 +59,10 @@ public:
     // Lowering it below the live count removes the particles with the highest indices.
     void SetMaxParticles(int count);
 
+    // What the particles ride on (none: the world). The carrier's motion counts from the first step after this.
+    void SetCarrier(SceneObject* carrier);
+    SceneObject* Carrier() const { return m_carrier.Get(); }
+
     // Removes every particle of this emitter now (from inside a collision-event handler: at the next update, so
     // that the solver indices of the contacts being handled stay valid).
     void KillAll();
@@ -91,6 +101,8 @@ private:
     // Called by the solver at the start of each step: removes particles whose life ran out, counts lives down,
     // pours new particles.
     void Update(float seconds);
+    // Moves the live particles as the carrier moved since the last step.
+    void Carry();
     int TakeFreeIndex();
     void Pour(float seconds);
     void ForgetSolver();
@@ -105,6 +117,11 @@ private:
     float m_travelled = 0.0f; // how far the stream moved since its last layer of particles
     int m_layer = 0;
     std::int64_t m_emitted = 0;
+    Ref<SceneObject> m_carrier;
+    // The carrier's world pose at the last step; not known until a step has seen the carrier.
+    bool m_carrierKnown = false;
+    Vector3 m_carrierPosition{0.0f};
+    Quaternion m_carrierRotation = Maths::Identity();
 };
 
 } // namespace Engine::Fluid

@@ -177,6 +177,13 @@ Vector3 FluidSolver::ParticlePosition(int particle) const
     return m_particles.Positions().Get(static_cast<std::size_t>(particle));
 }
 
+void FluidSolver::PlaceParticle(int particle, const Vector3& position, const Vector3& velocity)
+{
+    SCOOPS_ASSERT(particle >= 0 && particle < m_particles.Count(), "particle index outside the solver's particles");
+    m_particles.Positions().Set(static_cast<std::size_t>(particle), position);
+    m_particles.Velocities().Set(static_cast<std::size_t>(particle), velocity);
+}
+
 Vector3 FluidSolver::ParticleVelocity(int particle) const
 {
     SCOOPS_ASSERT(particle >= 0 && particle < m_particles.Count(), "particle index outside the solver's particles");
@@ -261,11 +268,13 @@ void FluidSolver::Step(float seconds)
 
 void FluidSolver::UpdateEmitters(float seconds)
 {
+    m_carried.assign(m_emitters.size(), 0);
     for (std::size_t slot = 0; slot < m_emitters.size(); ++slot)
     {
         if (m_emitters[slot] != nullptr)
         {
             m_emitters[slot]->Update(seconds);
+            m_carried[slot] = m_emitters[slot]->Carrier() != nullptr ? 1 : 0;
         }
     }
 }
@@ -618,6 +627,11 @@ float FluidSolver::BoundaryDensity(const Vector3& p, const SolidPair* pairs, std
     return total;
 }
 
+Vector3 FluidSolver::SolidVelocity(const Solid& solid, std::size_t particle) const
+{
+    return m_carried[m_particles.EmitterSlots()[particle]] != 0 ? Vector3(0.0f) : solid.velocity;
+}
+
 // The solid pairs of particle i: pairs of a chunk are in particle order, and the loops walk them with a cursor.
 std::size_t FluidSolver::PairsOf(int i, const std::vector<SolidPair>* pairs, std::size_t& cursor) const
 {
@@ -843,7 +857,7 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
                     if (friction > 0.0f)
                     {
                         // Sliding along the solid, relative to its own motion, is partly taken back.
-                        const Vector3 moved = p - start.Get(si) - solid.velocity * seconds;
+                        const Vector3 moved = p - start.Get(si) - SolidVelocity(solid, si) * seconds;
                         const Vector3 sliding = moved - normal * glm::dot(moved, normal);
                         p -= sliding * friction;
                     }
@@ -956,7 +970,7 @@ void FluidSolver::UpdateVelocities(bool cohesive, float seconds)
                 {
                     // Contacts are inelastic: the push out of a solid must not become a speed away from it, or a
                     // particle squeezed against it would be flung off.
-                    const float away = glm::dot(v - solid.velocity, near.normal);
+                    const float away = glm::dot(v - SolidVelocity(solid, si), near.normal);
                     if (away > 0.0f)
                     {
                         v -= near.normal * away;

@@ -123,6 +123,8 @@ private:
     int AddParticle(FluidEmitter& emitter, std::uint32_t indexInEmitter, const Vector3& position,
                     const Vector3& velocity);
     void RemoveParticle(int particle);
+    // Puts a particle somewhere else (an emitter carrying its particles along).
+    void PlaceParticle(int particle, const Vector3& position, const Vector3& velocity);
     bool IsRaisingContacts() const { return m_raising; }
 
     void ApplySettings();
@@ -147,6 +149,9 @@ private:
         Vector3 gradient;
     };
     float BoundaryDensity(const Vector3& p, const SolidPair* pairs, std::size_t pairCount, Vector3& gradient) const;
+    // The solid's velocity as particle i sees it: none for a particle that rides on a carrier, whose solids move
+    // with it (the cone's balls with the cone).
+    Vector3 SolidVelocity(const Solid& solid, std::size_t particle) const;
     std::size_t PairsOf(int i, const std::vector<SolidPair>* pairs, std::size_t& cursor) const;
     PairSums::Kernel SumKernel() const;
     void SolveDensity(bool lastIteration);
@@ -172,6 +177,8 @@ private:
     NeighbourGrid m_grid;
 
     std::vector<FluidEmitter*> m_emitters;
+    // By emitter slot, for this step: whether its particles ride on a carrier (and so take the solids as still).
+    std::vector<std::uint8_t> m_carried;
 
     // Solids of this step, and per chunk of particles the solids whose bounds reach the chunk's, the
     // (particle, solid) pairs near enough to touch, and the boundary gradients of the last density pass. Each

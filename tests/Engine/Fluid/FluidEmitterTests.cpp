@@ -1,4 +1,4 @@
-// Emitters: pouring and stopping, kill-all, remaining life, indices within the emitter, capacity.
+// Emitters: pouring and stopping, kill-all, remaining life, indices within the emitter, capacity, carriers.
 #include "FluidTestScene.h"
 
 #include "Engine/Base/Errors.h"
@@ -187,6 +187,50 @@ TEST(FluidEmitter, PoursThroughTheScenesPhysicsSteps)
     test.scene.StepFrames(30); // half a second at 60 frames a second, two solver steps each
     EXPECT_GT(emitter.ParticleCount(), 0);
     EXPECT_EQ(emitter.EmittedCount(), emitter.ParticleCount());
+}
+
+// Particles two kernel radii apart, without gravity: nothing moves them but their carrier.
+TEST(FluidEmitter, ParticlesRideOnTheirCarrierAndStayInTheWorldWithoutOne)
+{
+    SolverSettings settings = SolverSettings::Sauce();
+    settings.gravity = Vector3(0.0f);
+    FluidTestScene test(settings);
+    FluidEmitter& carried = test.AddEmitter();
+    FluidEmitter& alone = test.AddEmitter();
+    SceneObject& cone = test.scene.CreateObject("Cone");
+    cone.GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
+    carried.SetCarrier(&cone);
+    const float apart = 2.0f * test.solver.KernelRadius();
+    const std::vector<Vector3> points = {{1.0f, 0.5f, 0.0f}, {1.0f + apart, 0.5f, 0.0f}, {1.0f, 0.5f + apart, 0.2f}};
+    ASSERT_EQ(carried.AddParticles(points), 3);
+    ASSERT_EQ(alone.AddParticles(std::vector<Vector3>{{-1.0f, 0.0f, 0.0f}}), 1);
+    test.Steps(1); // the first step meets the carrier where it stands
+
+    // Shifted and turned between two steps, then again: each particle keeps its place in the carrier's frame.
+    const auto expectRiding = [&](const char* when)
+    {
+        const Transform& frame = cone.GetTransform();
+        for (int index = 0; index < 3; ++index)
+        {
+            const Vector3 local = points[static_cast<size_t>(index)] - Vector3(1.0f, 0.0f, 0.0f);
+            const Vector3 expected = frame.Position() + frame.Rotation() * local;
+            EXPECT_LT(glm::length(carried.ParticlePosition(index) - expected), 1e-4f) << when << ", particle " << index;
+        }
+        EXPECT_LT(glm::length(alone.ParticlePosition(0) - Vector3(-1.0f, 0.0f, 0.0f)), 1e-6f) << when;
+    };
+    cone.GetTransform().SetPositionAndRotation({1.0f, 3.0f, -2.0f}, Maths::Euler({0.0f, 90.0f, 0.0f}));
+    test.Steps(1);
+    expectRiding("lifted and turned");
+    cone.GetTransform().SetPositionAndRotation({0.0f, 3.5f, -2.0f}, Maths::Euler({30.0f, 45.0f, 0.0f}));
+    test.Steps(3);
+    expectRiding("moved again");
+
+    // A carrier that is gone carries nothing: the particles stay where it left them.
+    const Vector3 left = carried.ParticlePosition(0);
+    test.scene.Destroy(cone, Destruction::Now);
+    test.Steps(2);
+    EXPECT_LT(glm::length(carried.ParticlePosition(0) - left), 1e-6f);
+    EXPECT_EQ(carried.Carrier(), nullptr);
 }
 
 } // namespace

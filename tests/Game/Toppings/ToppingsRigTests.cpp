@@ -216,7 +216,7 @@ TEST_F(ToppingsInTheParlour, TheBottleArrivesOverTheTopBallAndItsSauceStaysOnIt)
     EXPECT_GT(onTheBall, static_cast<int>(particles.size() * 9 / 10)) << "a coat over the top of the ball";
 }
 
-TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsCarriedOff)
+TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsHandedOver)
 {
     const ToppingRef chocolate = m_toppings.Find("chocolate");
     ASSERT_NE(chocolate, nullptr);
@@ -224,26 +224,34 @@ TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsCarriedOff)
     m_scene.StepFrames(30 + 60);
     m_parlour.coneParent->StopPouringTopping(chocolate);
     m_scene.StepFrames(60);
-    // Lifted and carried off to the side over a second, as the hand-over does.
     Transform& cone = m_parlour.coneParent->m_coneSystem->GetTransform();
-    const Vector3 carried{-3.0f, 3.0f, 2.0f};
-    for (int frame = 1; frame <= 60; ++frame)
+    const Vector3 start = cone.Position();
+    const Vector3 topOffset = TopBallCentre() - start;
+    // As the hand-over moves it: up 4.2 in under half a second (faster than anything falls), stopped there
+    // and brought down a unit as it goes out over the counter, turned by 40 degrees.
+    const Vector3 held{-3.0f, 3.2f, 5.5f};
+    constexpr int FRAMES = 72;
+    for (int frame = 1; frame <= FRAMES; ++frame)
     {
-        const float t = static_cast<float>(frame) / 60.0f;
-        cone.SetLocalPosition(carried * (t * t * (3.0f - 2.0f * t)));
+        const float t = static_cast<float>(frame) / FRAMES;
+        const float eased = t * t * (3.0f - 2.0f * t);
+        const float rise = t < 0.375f ? 4.2f * std::sin(t / 0.375f * 1.5707963f) : 4.2f - 1.0f * (t - 0.375f) / 0.625f;
+        cone.SetPositionAndRotation(start + Vector3(held.x * eased, rise, held.z * eased),
+                                    Maths::Euler({0.0f, -40.0f * eased, 0.0f}));
         m_scene.StepFrame();
     }
     m_scene.StepFrames(30);
     std::vector<Vector3> particles;
     Controller().Emitters()[1]->CollectPositions(particles);
     ASSERT_GT(particles.size(), 100u);
-    const Vector3 top = TopBallCentre() + carried;
-    int carriedAlong = 0;
+    const Vector3 top = cone.Position() + cone.Rotation() * topOffset;
+    int onTheBall = 0;
     for (const Vector3& p : particles)
     {
-        carriedAlong += glm::length(p - top) < TOP_BALL_RADIUS + 0.4f ? 1 : 0;
+        const float distance = glm::length(p - top);
+        onTheBall += (distance < TOP_BALL_RADIUS + 0.4f && p.y > top.y) ? 1 : 0;
     }
-    EXPECT_GT(carriedAlong, static_cast<int>(particles.size() * 4 / 5)) << "still on the top ball";
+    EXPECT_GT(onTheBall, static_cast<int>(particles.size() * 9 / 10)) << "still a coat over the top ball";
 }
 
 TEST_F(ToppingsInTheParlour, SprinklesPileUpOnTheTopBall)
