@@ -1,5 +1,6 @@
 #include "content/Scene/SceneClips.h"
 
+#include "content/Animation/ClipCurves.h"
 #include "content/Scene/ParlourLayout.h"
 
 #include "Engine/Animation/Curve.h"
@@ -18,22 +19,7 @@ namespace Layout = Content::ParlourLayout;
 namespace
 {
 
-using Points = std::vector<Vector2>;
-
-// Keys that the motion stops at and eases out of (flat tangents).
-Curve Eased(const Points& points)
-{
-    return Curve::FromPoints(points, TangentMode::Flat);
-}
-// Keys that the motion passes through without stopping, easing only at the two ends.
-Curve Flowing(const Points& points)
-{
-    return Curve::FromPoints(points, TangentMode::Smooth);
-}
-Curve Hold(float length, float value)
-{
-    return Curve::Constant(0.0f, length, value);
-}
+using namespace ClipCurves;
 
 // The three curves of a vector field (or property) between two values, eased.
 void EaseVector(AnimationClip& clip, const std::string& path, const std::string& property, float from, float to,

@@ -1,5 +1,6 @@
 #include "content/Screens/ScreenClips.h"
 
+#include "content/Animation/ClipCurves.h"
 #include "Engine/Animation/Curve.h"
 #include "Game/UI/GameScreen.h"
 #include "Game/UI/LevelCompleteScreen.h"
@@ -17,22 +18,7 @@ using namespace Engine;
 namespace
 {
 
-using Points = std::vector<Vector2>;
-
-// Keys the motion passes through without stopping, easing only at the two ends.
-Curve Flowing(const Points& points)
-{
-    return Curve::FromPoints(points, TangentMode::Smooth);
-}
-// Keys the motion stops at and eases out of.
-Curve Eased(const Points& points)
-{
-    return Curve::FromPoints(points, TangentMode::Flat);
-}
-Curve Hold(float length, float value)
-{
-    return Curve::Constant(0.0f, length, value);
-}
+using namespace ClipCurves;
 
 void Scale(AnimationClip& clip, const std::string& path, const Curve& x, const Curve& y)
 {

@@ -4,6 +4,7 @@
 // [SECTION] The parlour's part: kill colliders, fluid manager, solver
 #include "content/Toppings/ToppingsRig.h"
 
+#include "content/Animation/ClipCurves.h"
 #include "content/Scene/ParlourLayout.h"
 #include "content/Toppings/ToppingModels.h"
 
@@ -217,9 +218,8 @@ void RegisterPieceTemplates()
 
 std::vector<std::shared_ptr<AnimationClip>> BottleClips()
 {
-    using Points = std::vector<Vector2>;
-    const auto eased = [](const Points& points) { return Curve::FromPoints(points, TangentMode::Flat); };
-    const auto flowing = [](const Points& points) { return Curve::FromPoints(points, TangentMode::Smooth); };
+    using ClipCurves::Eased;
+    using ClipCurves::Flowing;
     const Vector3 away = Layout::AWAY_POINT;
     const Vector3 pour = Layout::POUR_POINT;
 
@@ -227,15 +227,15 @@ std::vector<std::shared_ptr<AnimationClip>> BottleClips()
     // small overshoot of the tilt that settles: the bottle lands with a bit of weight.
     const float in = Layout::BOTTLE_IN_SECONDS;
     auto bottleIn = std::make_shared<AnimationClip>(ToppingsController::ANIM_BOTTLEIN, in);
-    bottleIn->AddCurve("", "position.x", eased({{0.0f, away.x}, {in * 0.75f, pour.x - 0.08f}, {in, pour.x}}));
+    bottleIn->AddCurve("", "position.x", Eased({{0.0f, away.x}, {in * 0.75f, pour.x - 0.08f}, {in, pour.x}}));
     bottleIn->AddCurve(
         "", "position.y",
-        flowing({{0.0f, away.y}, {in * 0.55f, pour.y + 0.55f}, {in * 0.8f, pour.y - 0.05f}, {in, pour.y}}));
-    bottleIn->AddCurve("", "position.z", eased({{0.0f, away.z}, {in, pour.z}}));
-    bottleIn->AddCurve("", "rotation.x", eased({{0.0f, 0.0f}, {in, 0.0f}}));
-    bottleIn->AddCurve("", "rotation.y", eased({{0.0f, 0.0f}, {in, 0.0f}}));
+        Flowing({{0.0f, away.y}, {in * 0.55f, pour.y + 0.55f}, {in * 0.8f, pour.y - 0.05f}, {in, pour.y}}));
+    bottleIn->AddCurve("", "position.z", Eased({{0.0f, away.z}, {in, pour.z}}));
+    bottleIn->AddCurve("", "rotation.x", Eased({{0.0f, 0.0f}, {in, 0.0f}}));
+    bottleIn->AddCurve("", "rotation.y", Eased({{0.0f, 0.0f}, {in, 0.0f}}));
     bottleIn->AddCurve("", "rotation.z",
-                       flowing({{0.0f, Layout::AWAY_TILT},
+                       Flowing({{0.0f, Layout::AWAY_TILT},
                                 {in * 0.35f, Layout::AWAY_TILT + 30.0f},
                                 {in * 0.8f, Layout::POUR_TILT + 7.0f},
                                 {in, Layout::POUR_TILT}}));
@@ -243,13 +243,9 @@ std::vector<std::shared_ptr<AnimationClip>> BottleClips()
     // Out up and to the right, speeding up as it goes. Only the position: the tilt stays as it is.
     const float out = Layout::BOTTLE_OUT_SECONDS;
     auto bottleOut = std::make_shared<AnimationClip>(ToppingsController::ANIM_BOTTLEOUT, out);
-    bottleOut->AddCurve(
-        "", "position.x",
-        Curve::FromPoints({{0.0f, pour.x}, {out * 0.3f, pour.x + 0.3f}, {out, away.x}}, TangentMode::Smooth));
-    bottleOut->AddCurve(
-        "", "position.y",
-        Curve::FromPoints({{0.0f, pour.y}, {out * 0.3f, pour.y + 0.5f}, {out, away.y}}, TangentMode::Smooth));
-    bottleOut->AddCurve("", "position.z", Curve::FromPoints({{0.0f, pour.z}, {out, away.z}}, TangentMode::Smooth));
+    bottleOut->AddCurve("", "position.x", Flowing({{0.0f, pour.x}, {out * 0.3f, pour.x + 0.3f}, {out, away.x}}));
+    bottleOut->AddCurve("", "position.y", Flowing({{0.0f, pour.y}, {out * 0.3f, pour.y + 0.5f}, {out, away.y}}));
+    bottleOut->AddCurve("", "position.z", Flowing({{0.0f, pour.z}, {out, away.z}}));
     return {bottleIn, bottleOut};
 }
 
