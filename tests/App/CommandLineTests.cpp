@@ -44,7 +44,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput)
 TEST(CommandLine, BadInputGivesOneLineAndExitCode2)
 {
     const char* cases[] = {"--no-such-option", "--frames x", "--frames -3", "--autoplay 0", "--bot nobody",
-                           "--seed banana", "--headless --frames"};
+                           "--seed banana", "--headless --frames", "--screenshot-interval -1"};
     for (const char* arguments : cases)
     {
         const ProgramResult result = RunScoops(arguments);

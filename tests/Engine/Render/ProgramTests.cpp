@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -81,6 +84,22 @@ TEST(Program, PicturesFolderGetsTheFirstFrameAndTheLast)
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(std::filesystem::exists(folder + "/frame-000001.png"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/frame-000003-last.png"));
+}
+
+TEST(Program, PicturesFolderTakesEveryNthFrameWhenAsked)
+{
+    const std::string folder = RenderTests::TestFolder("interval") + "/pictures";
+    const auto result =
+        RunScoops("--headless --sample sphere --frames 8 --screenshot-interval 3 --screenshots " + folder);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000004.png", "frame-000007.png",
+                                               "frame-000008-last.png"}));
 }
 
 TEST(Program, HeadlessWithoutPicturesNeedsNoGraphics)
