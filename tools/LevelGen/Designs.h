@@ -37,7 +37,8 @@ struct Flavour
     Bits bits = Bits::None;
     Rgb bitColour{0.0f};
     Rgb bitColour2{0.0f};
-    // Pieces per square pixel of the 256 x 256 surface.
+    // Pieces per square pixel of a 256 x 256 surface, that is per 1/65536 of the tub's top: a surface painted at
+    // another size carries as many pieces, drawn to its scale.
     float bitDensity = 0.0f;
 };
 

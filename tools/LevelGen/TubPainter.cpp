@@ -12,8 +12,18 @@ namespace
 {
 
 constexpr float TAU = 6.2831853f;
-// How far the seam search looks for another region, in pixels; beyond it a pixel counts as deep inside.
-constexpr int SEAM_REACH = 10;
+// The picture size at which every measure in pixels below was set ("design pixels"). A picture of another size
+// scales them by size / DESIGN_SIZE, so that it shows the same tub, only finer: the same seams, ridges and pieces
+// in the same places. Edge smoothing (coverage ramps one pixel wide) stays in real pixels: that is what gets sharper.
+constexpr int DESIGN_SIZE = 256;
+// How far the seam search looks for another region, in design pixels; beyond it a pixel counts as deep inside.
+constexpr float SEAM_REACH = 10.0f;
+
+// Real pixels per design pixel.
+float PixelScale(int size)
+{
+    return static_cast<float>(size) / static_cast<float>(DESIGN_SIZE);
+}
 
 float Wrap(float angle)
 {
@@ -81,28 +91,29 @@ glm::vec2 TubPoint(int x, int y, int size)
 
 struct Seams
 {
-    std::vector<float> distance; // to the nearest pixel of another region, up to SEAM_REACH
+    std::vector<float> distance; // in pixels, to the nearest pixel of another region, up to the seam reach
     std::vector<int> neighbour;  // that pixel's region, or the pixel's own
 };
 
 Seams FindSeams(const std::vector<int>& regions, int size)
 {
-    Seams seams{std::vector<float>(regions.size(), static_cast<float>(SEAM_REACH)),
+    const int reach = static_cast<int>(std::lround(SEAM_REACH * PixelScale(size)));
+    Seams seams{std::vector<float>(regions.size(), static_cast<float>(reach)),
                 std::vector<int>(regions.begin(), regions.end())};
     for (int y = 0; y < size; ++y)
     {
         for (int x = 0; x < size; ++x)
         {
             const size_t here = static_cast<size_t>(x + size * y);
-            int bestSquared = SEAM_REACH * SEAM_REACH;
-            for (int dy = -SEAM_REACH; dy <= SEAM_REACH; ++dy)
+            int bestSquared = reach * reach;
+            for (int dy = -reach; dy <= reach; ++dy)
             {
                 const int sy = y + dy;
                 if (sy < 0 || sy >= size)
                 {
                     continue;
                 }
-                for (int dx = -SEAM_REACH; dx <= SEAM_REACH; ++dx)
+                for (int dx = -reach; dx <= reach; ++dx)
                 {
                     const int sx = x + dx;
                     const int squared = dx * dx + dy * dy;
@@ -125,10 +136,12 @@ Seams FindSeams(const std::vector<int>& regions, int size)
     return seams;
 }
 
-// The relief of the ice cream, in pixels of height: each region bulges softly away from its seams, and the whole
-// top carries the folds and swirls left by spreading it into the tub.
+// The relief of the ice cream, in pixels of height (so that the slope per pixel, and with it the light, is the same
+// at every size): each region bulges softly away from its seams, and the whole top carries the folds and swirls left
+// by spreading it into the tub.
 Picture Relief(const Seams& seams, int size, const Noise& noise, float swirl)
 {
+    const float scale = PixelScale(size);
     Picture height(size, size);
     for (int y = 0; y < size; ++y)
     {
@@ -137,16 +150,16 @@ Picture Relief(const Seams& seams, int size, const Noise& noise, float swirl)
             const glm::vec2 q = TubPoint(x, y, size);
             const glm::vec2 warp = noise.Vector(q * 2.5f + glm::vec2(3.1f, 7.7f), 3);
             const float folds = noise.Fractal(q * 2.6f + warp * 0.9f, 4);
-            // Contours of a warped noise: curling ridges, a few pixels wide, like cream pushed by a spatula.
+            // Contours of a warped noise: curling ridges, a few design pixels wide, like cream pushed by a spatula.
             const float ridges = 0.5f + 0.5f * std::sin(folds * 10.0f + warp.x * 2.0f);
             const float fine = noise.Fractal(q * 22.0f, 2);
-            const float d = seams.distance[static_cast<size_t>(x + size * y)];
+            const float d = seams.distance[static_cast<size_t>(x + size * y)] / scale;
             const float bulge = 1.0f - std::exp(-std::max(d, 0.0f) / 4.5f);
-            const float h = 5.0f * bulge + swirl * (1.8f * ridges + 2.0f * folds) + 0.25f * fine;
+            const float h = scale * (5.0f * bulge + swirl * (1.8f * ridges + 2.0f * folds) + 0.25f * fine);
             height.At(x, y) = Rgba(h);
         }
     }
-    return height.Blurred(0.9f);
+    return height.Blurred(0.9f * scale);
 }
 
 struct Light
@@ -171,11 +184,13 @@ Light LightAt(const Picture& height, int x, int y, float strength)
 }
 
 // Small pieces mixed into a flavour: chips, fruit, nuts, beans. Drawn with smooth edges straight at the output
-// size; a piece sits only well inside its own flavour's region.
+// size; a piece sits only well inside its own flavour's region. The dice are thrown in the same order at every
+// size, so a bigger picture carries the same pieces in the same places.
 void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int>& regions, const Seams& seams,
                std::uint32_t seed, float amount, float shade)
 {
     const int size = picture.Width();
+    const float scale = PixelScale(size);
     const std::vector<const Flavour*> palette = Palette(level);
     Dice dice(seed);
     Noise wobble(seed + 17);
@@ -185,7 +200,9 @@ void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int
         {
             continue;
         }
-        const int count = static_cast<int>(flavour->bitDensity * amount * static_cast<float>(size * size));
+        // Pieces per tub, not per pixel: the density is given per design pixel.
+        constexpr float DESIGN_AREA = static_cast<float>(DESIGN_SIZE * DESIGN_SIZE);
+        const int count = static_cast<int>(flavour->bitDensity * amount * DESIGN_AREA);
         for (int i = 0; i < count; ++i)
         {
             const float cx = dice.Range(0.0f, static_cast<float>(size));
@@ -245,11 +262,12 @@ void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int
             case Bits::None:
                 break;
             }
+            radius *= scale;
             const int px = std::clamp(static_cast<int>(cx), 0, size - 1);
             const int py = std::clamp(static_cast<int>(cy), 0, size - 1);
             const size_t here = static_cast<size_t>(px + size * py);
             if (&FindFlavour(level.regions[static_cast<size_t>(regions[here])]) != flavour ||
-                seams.distance[here] < radius * stretch + 2.0f)
+                seams.distance[here] < radius * stretch + 2.0f * scale)
             {
                 continue;
             }
@@ -261,11 +279,11 @@ void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int
             colour *= shade;
             const glm::vec2 along(std::cos(angle), std::sin(angle));
             const glm::vec2 side(-along.y, along.x);
-            const int reach = static_cast<int>(std::ceil(radius * stretch + 2.0f));
+            const int reach = static_cast<int>(std::ceil(radius * stretch + 2.0f * scale));
             // A soft shadow first, down and to the right, away from the light.
             for (int pass = 0; pass < 2; ++pass)
             {
-                const glm::vec2 offset = pass == 0 ? glm::vec2(0.6f, 0.8f) : glm::vec2(0.0f);
+                const glm::vec2 offset = pass == 0 ? glm::vec2(0.6f, 0.8f) * scale : glm::vec2(0.0f);
                 for (int y = py - reach; y <= py + reach; ++y)
                 {
                     for (int x = px - reach; x <= px + reach; ++x)
@@ -275,7 +293,8 @@ void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int
                         const float u = glm::dot(d, along) / stretch;
                         const float v = glm::dot(d, side);
                         const float r = std::sqrt(u * u + v * v);
-                        const float edge = radius * (1.0f + roughness * wobble.At(glm::vec2(cx, cy) * 0.37f +
+                        // The wobble follows the piece's place in design pixels, so it keeps its outline.
+                        const float edge = radius * (1.0f + roughness * wobble.At(glm::vec2(cx, cy) / scale * 0.37f +
                                                                                   glm::normalize(d + 1e-4f) * 1.3f));
                         const float coverage = std::clamp(edge - r + 0.5f, 0.0f, 1.0f);
                         if (coverage <= 0.0f)
@@ -304,17 +323,20 @@ void PaintBits(Picture& picture, const LevelDesign& level, const std::vector<int
     }
 }
 
-// The small air pockets of cut ice cream: round dimples, dark inside with a light lower lip.
+// The small air pockets of cut ice cream: round dimples, dark inside with a light lower lip. As many at every size,
+// in the same places.
 void PaintPores(Picture& picture, std::uint32_t seed)
 {
     const int size = picture.Width();
+    const float scale = PixelScale(size);
     Dice dice(seed);
-    const int count = size * size / 160;
+    const int count = DESIGN_SIZE * DESIGN_SIZE / 160;
     for (int i = 0; i < count; ++i)
     {
         const glm::vec2 centre(dice.Range(0.0f, static_cast<float>(size)), dice.Range(0.0f, static_cast<float>(size)));
-        const float radius = dice.Range(0.5f, 1.5f);
-        const int reach = static_cast<int>(std::ceil(radius + 1.5f));
+        const float radius = dice.Range(0.5f, 1.5f) * scale;
+        // The lip lies 0.9 design pixels down; its coverage ramp adds half a pixel.
+        const int reach = static_cast<int>(std::ceil(radius + 0.9f * scale + 0.6f));
         for (int y = static_cast<int>(centre.y) - reach; y <= static_cast<int>(centre.y) + reach; ++y)
         {
             for (int x = static_cast<int>(centre.x) - reach; x <= static_cast<int>(centre.x) + reach; ++x)
@@ -325,7 +347,8 @@ void PaintPores(Picture& picture, std::uint32_t seed)
                 }
                 const glm::vec2 d = glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - centre;
                 const float hole = std::clamp(radius - glm::length(d) + 0.5f, 0.0f, 1.0f);
-                const float lip = std::clamp(radius - glm::length(d - glm::vec2(0.0f, 0.9f)) + 0.5f, 0.0f, 1.0f);
+                const float lip =
+                    std::clamp(radius - glm::length(d - glm::vec2(0.0f, 0.9f * scale)) + 0.5f, 0.0f, 1.0f);
                 const Rgb here(picture.At(x, y));
                 picture.Blend(x, y, here * 1.12f, 0.5f * lip * (1.0f - hole));
                 picture.Blend(x, y, here * 0.78f, 0.7f * hole);
@@ -374,6 +397,7 @@ TubPictures PaintTub(const LevelDesign& level, int size)
     const Seams seams = FindSeams(regions, size);
     const RegionSampler sampler(level);
     const Noise noise(level.seed * 104729u + 11u);
+    const float scale = PixelScale(size);
 
     TubPictures pictures{Picture(size, size), Picture(size, size), Picture(size, size)};
     const Picture surfaceRelief = Relief(seams, size, noise, 1.0f);
@@ -389,9 +413,11 @@ TubPictures PaintTub(const LevelDesign& level, int size)
             pictures.flavours.At(x, y) = Rgba(flavour.colour, 1.0f);
 
             const glm::vec2 q = TubPoint(x, y, size);
-            const float d = seams.distance[here];
+            const float seamPixels = seams.distance[here];
+            const float d = seamPixels / scale;
             // Where two flavours touch they smear a little into each other, and the seam sits in a soft crease.
-            const float cover = d < 2.0f ? OwnShare(sampler, x, y, size, regions[here]) : 1.0f;
+            // Only pixels within two of the seam can be cut by it: their covered part smooths the border's edge.
+            const float cover = seamPixels < 2.0f ? OwnShare(sampler, x, y, size, regions[here]) : 1.0f;
             const float smear = 0.12f * std::exp(-std::max(d, 0.0f) / 1.1f) + 0.9f * (1.0f - cover);
             const float crease = 1.0f - 0.2f * std::exp(-(d * d) / 3.0f);
             const float mottle = 1.0f + 0.045f * noise.Fractal(q * 5.0f + glm::vec2(11.0f, 5.0f), 3);

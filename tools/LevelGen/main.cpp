@@ -35,7 +35,7 @@ namespace
 using Json = nlohmann::ordered_json;
 using namespace LevelGen;
 
-constexpr int TUB_SIZE = 256;
+constexpr int TUB_SIZE = 512;
 constexpr int REFERENCE_WIDTH = 256;
 constexpr int REFERENCE_HEIGHT = 384;
 constexpr int ICON_SIZE = 128;

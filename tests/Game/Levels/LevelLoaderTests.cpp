@@ -418,7 +418,9 @@ TEST_F(ShippedLevels, TubsHoldEveryWantedColourInABigRegionThatTheSurfaceShows)
     {
         const Engine::Texture& map = *level->iceCreamFlavoursImage;
         const Engine::Texture& surface = *level->iceCreamSurfaceImage;
-        EXPECT_EQ(map.Size(), Engine::Vector2Int(256, 256)) << level->name;
+        EXPECT_EQ(surface.Size(), Engine::Vector2Int(512, 512)) << level->name;
+        EXPECT_EQ(map.Size(), surface.Size()) << level->name;
+        EXPECT_EQ(level->iceCreamSubSurfaceImage->Size(), surface.Size()) << level->name;
         EXPECT_EQ(level->referenceImage->GetTexture()->Size(), Engine::Vector2Int(256, 384)) << level->name;
         std::vector<int> counts(level->availableColours.size(), 0);
         int agreeing = 0;
