@@ -7,10 +7,11 @@
 // Destroying the emitter removes its particles.
 //
 // An emitter may have a carrier, a scene object its particles ride on: at the start of every step they are moved
-// as the carrier moved (shifted and turned) since the step before, and then flow within the carrier's frame, with
-// the solids that move along with it taken as standing still there. Sauce on a cone thus stays on it however
-// fast the cone is carried off. Without a carrier the particles live in the world: what moves under them leaves
-// them behind.
+// as the carrier moved (shifted and turned) since the step before, and then flow within the carrier's frame, where
+// every solid counts as standing still (right for what the carrier carries, as a cone its balls; a solid moving on
+// its own drags carried particles less than it would drag others). Sauce on a cone thus stays on it however fast
+// the cone is carried off. Without a carrier the particles live in the world: what moves under them leaves them
+// behind.
 #pragma once
 
 #include "Engine/Base/Maths.h"
