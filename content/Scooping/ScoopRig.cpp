@@ -22,7 +22,8 @@ namespace
 {
 void EnsureShaders()
 {
-    if (!Shader::Find(ScoopingShaders::SURFACE) || !Shader::Find(ScoopingShaders::CURL))
+    if (!Shader::Find(ScoopingShaders::SURFACE) || !Shader::Find(ScoopingShaders::CURL) ||
+        !Shader::Find(ScoopingShaders::BALL))
     {
         ScoopingShaders::Register();
     }
@@ -51,8 +52,9 @@ std::shared_ptr<Material> CurlMaterial()
 
 std::shared_ptr<Material> BallMaterial()
 {
+    EnsureShaders();
     // Ice cream has a soft, slightly wet sheen: glossier than the flat top of the tub.
-    auto material = std::make_shared<Material>("Lit", "IceCreamBall");
+    auto material = std::make_shared<Material>(ScoopingShaders::BALL, "IceCreamBall");
     material->SetFloat("_Gloss", 0.45f);
     material->SetFloat("_Sheen", 0.3f);
     return material;

@@ -95,6 +95,53 @@ void main()
 }
 )";
 
+// The ball's texture holds one tub texel per block of several pixels (a ball takes a narrow strip of the tub and
+// wraps it round itself), so drawn as it is a ball shows square blocks and stair-stepped borders between flavours.
+// It is drawn through a small tent filter, _Softness texels across each way: the blocks melt into smooth colour,
+// the flavours' borders run soft, as ice cream's do; the pixels themselves (which the judging counts) stay as
+// painted.
+constexpr const char* BALL_VERTEX = R"(uniform vec4 _MainTex_Tiling;
+out vec3 v_worldPosition;
+out vec3 v_normal;
+out vec2 v_uv;
+
+void main()
+{
+    vec4 world = u_objectToWorld * vec4(a_position, 1.0);
+    v_worldPosition = world.xyz;
+    v_normal = u_normalToWorld * a_normal;
+    v_uv = a_uv0 * _MainTex_Tiling.xy + _MainTex_Tiling.zw;
+    gl_Position = u_worldToClip * world;
+}
+)";
+
+constexpr const char* BALL_FRAGMENT = R"(uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Gloss;
+uniform float _Sheen;
+uniform float _Softness;
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec2 v_uv;
+
+void main()
+{
+    vec2 step = _Softness / vec2(textureSize(_MainTex, 0));
+    vec3 sum = vec3(0.0);
+    for (int j = -1; j <= 1; ++j)
+    {
+        for (int i = -1; i <= 1; ++i)
+        {
+            float weight = float((2 - abs(i)) * (2 - abs(j)));
+            sum += weight * texture(_MainTex, v_uv + vec2(float(i), float(j)) * step).rgb;
+        }
+    }
+    vec3 albedo = ToLinear(sum / 16.0 * _Color.rgb);
+    vec3 lit = Lighting(albedo, normalize(v_normal), v_worldPosition, _Gloss, _Sheen);
+    o_colour = vec4(ToDisplay(SoftClip(lit)), 1.0);
+}
+)";
+
 } // namespace
 
 void ScoopingShaders::Register()
@@ -124,4 +171,14 @@ void ScoopingShaders::Register()
                               {.name = "_Sheen", .type = ShaderPropertyType::Float, .defaultValue = Vector4(0.25f)},
                           },
                       .cull = CullMode::Off});
+    Shader::Register({.name = BALL,
+                      .vertexSource = BALL_VERTEX,
+                      .fragmentSource = BALL_FRAGMENT,
+                      .properties = {
+                          {.name = "_Color", .type = ShaderPropertyType::Rgba, .defaultValue = Vector4(1.0f)},
+                          {.name = "_MainTex", .type = ShaderPropertyType::Texture},
+                          {.name = "_Gloss", .type = ShaderPropertyType::Float, .defaultValue = Vector4(0.45f)},
+                          {.name = "_Sheen", .type = ShaderPropertyType::Float, .defaultValue = Vector4(0.3f)},
+                          {.name = "_Softness", .type = ShaderPropertyType::Float, .defaultValue = Vector4(2.0f)},
+                      }});
 }

@@ -1,6 +1,6 @@
-// The two scooping shaders drawn offscreen (skipped where there is no offscreen OpenGL context): both build, the
-// surface shows its painted top where it is flat and what lies beneath in a dent, and the curl is cut off where
-// its second UV channel runs past "_UVCutOff".
+// The scooping shaders drawn offscreen (skipped where there is no offscreen OpenGL context): they build, the
+// surface shows its painted top where it is flat and what lies beneath in a dent, the curl is cut off where its
+// second UV channel runs past "_UVCutOff", and the ball draws the blocks of its texture smoothly.
 #include "ScoopingTestScene.h"
 
 #include "content/Scooping/ScoopRig.h"
@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -119,6 +121,35 @@ TEST_F(ScoopingPictureTest, TheCurlIsCutOffBeyondTheCutOff)
     EXPECT_NEAR(picture->GetPixel(120, 80).r, CLEAR.r, 0.02f) << "u beyond it is cut";
     material->SetFloat(IceCreamBall::CURL_CUT_OFF_PROPERTY, 1.0f);
     EXPECT_GT(Frame()->GetPixel(120, 80).r, 0.3f) << "a cut-off of 1 draws the whole curl";
+}
+
+// A ball's texture holds each tub texel as a block of several pixels; drawn close up, blocks must not show as
+// squares. Stripes eight texels wide, magnified to about 25 screen pixels each: plain filtering steps across a
+// border within one texel (3 pixels; its largest step between two pixels is over 0.4 of the contrast), the
+// ball's material spreads it over several texels (about 0.2).
+TEST_F(ScoopingPictureTest, TheBallDrawsItsTextureBlocksSmoothly)
+{
+    const auto material = Content::Scooping::BallMaterial();
+    ASSERT_TRUE(m_renderer->Prepare(*material->GetShader()));
+    const auto stripes = [](float u, float)
+    { return static_cast<int>(u * 64.0f) % 2 == 0 ? ScoopingTests::STRAWBERRY : Colour(1.0f); };
+    material->SetMainTexture(ScoopingTests::PaintedTexture({512, 256}, stripes));
+    material->SetTextureScale(Material::MAIN_TEXTURE, {0.1f, 0.1f});
+    SceneObject& sheet = m_scene.CreateObject("Sheet");
+    auto& renderer = sheet.AddComponent<MeshRenderer>();
+    renderer.SetMesh(MeshBuilder::Grid({.size = Vector2(2.0f), .cells = {8, 8}}));
+    renderer.SetSharedMaterial(material);
+    const auto picture = Frame();
+    float lowest = 1.0f, highest = 0.0f, largestStep = 0.0f;
+    for (int x = 20; x < 140; ++x)
+    {
+        const float g = picture->GetPixel(x, 80).g;
+        lowest = std::min(lowest, g);
+        highest = std::max(highest, g);
+        largestStep = std::max(largestStep, std::fabs(g - picture->GetPixel(x + 1, 80).g));
+    }
+    ASSERT_GT(highest - lowest, 0.3f) << "both stripes show";
+    EXPECT_LT(largestStep, 0.3f * (highest - lowest)) << "no hard edge between two blocks";
 }
 
 } // namespace
