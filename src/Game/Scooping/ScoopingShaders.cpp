@@ -126,14 +126,18 @@ in vec2 v_uv;
 
 void main()
 {
-    vec2 step = _Softness / vec2(textureSize(_MainTex, 0));
+    vec2 texel = 1.0 / vec2(textureSize(_MainTex, 0));
+    vec2 step = _Softness * texel;
     vec3 sum = vec3(0.0);
     for (int j = -1; j <= 1; ++j)
     {
         for (int i = -1; i <= 1; ++i)
         {
             float weight = float((2 - abs(i)) * (2 - abs(j)));
-            sum += weight * texture(_MainTex, v_uv + vec2(float(i), float(j)) * step).rgb;
+            vec2 at = v_uv + vec2(float(i), float(j)) * step;
+            // Round the ball (u) the texture wraps; past a pole (v) it must not: the other pole is elsewhere.
+            at.y = clamp(at.y, 0.5 * texel.y, 1.0 - 0.5 * texel.y);
+            sum += weight * texture(_MainTex, at).rgb;
         }
     }
     vec3 albedo = ToLinear(sum / 16.0 * _Color.rgb);
