@@ -415,6 +415,11 @@ void BuildToppingsStage(Scene& scene, SceneObject& scenery)
     sauce.cohesion = 0.0f;
     sauce.surfaceTension = 0.0f;
     sauce.threadCount = 0;
+    // Warm sauce on cold ice cream: it slips at first and drapes over the ball, then sets where it ran within
+    // seconds (at full friction from the start a long pour stayed a small flat cap on the very top; slipping
+    // freely, a short one ran apart into beads).
+    sauce.freshFriction = 0.3f;
+    sauce.settingSeconds = 7.0f;
     solver.SetSettings(sauce);
     solver.SetSolidSource([&scene, &solver](std::vector<Fluid::Solid>& solids) { SauceSolids(scene, solver, solids); });
 }

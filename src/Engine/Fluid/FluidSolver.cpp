@@ -27,6 +27,8 @@ namespace
 constexpr int CHUNK = NeighbourGrid::CHUNK;
 // Chunks of the loops that touch each particle alone (no neighbours): plain streaming, so larger.
 constexpr int LINEAR_CHUNK = CHUNK * 8;
+// A particle touches a solid (and feels its friction) within this share of its radius beyond the surface.
+constexpr float TOUCHING = 0.1f;
 
 float Length(const Vector3& v)
 {
@@ -295,10 +297,12 @@ void FluidSolver::Simulate(float seconds)
     // Prediction: gravity, the speed limit, and where each particle would go unhindered.
     const Vector3 dv = m_settings.gravity * seconds;
     const float maxSpeed = m_settings.maxSpeed;
+    float* ages = m_particles.Ages().data();
     m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int) {
         for (int i = begin; i < end; ++i)
         {
             const auto s = static_cast<std::size_t>(i);
+            ages[s] += seconds;
             Vector3 v = predicted.Get(s) + dv;
             const float speed = Length(v);
             if (speed > maxSpeed)
@@ -760,7 +764,13 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
     const bool contain = m_settings.useContainer;
     const Vector3 low = m_settings.containerMin + Vector3(radius);
     const Vector3 high = glm::max(m_settings.containerMax - Vector3(radius), low);
-    const float friction = lastIteration ? m_settings.solidFriction : 0.0f;
+    // Friction works on the last iteration's corrections, each particle's by how far its sauce has set.
+    const bool rubbing = lastIteration && (m_settings.solidFriction > 0.0f || m_settings.freshFriction > 0.0f);
+    const float setFriction = m_settings.solidFriction;
+    const float freshFriction = m_settings.settingSeconds > 0.0f ? m_settings.freshFriction : setFriction;
+    const float settingRate = m_settings.settingSeconds > 0.0f ? 1.0f / m_settings.settingSeconds : 0.0f;
+    const float* ages = m_particles.Ages().data();
+    const float touching = radius * (1.0f + TOUCHING);
     const float boundaryReach = contain ? m_kernel.h : 0.0f;
     const Vector3 innerLow = m_settings.containerMin + Vector3(boundaryReach);
     const Vector3 innerHigh = m_settings.containerMax - Vector3(boundaryReach);
@@ -854,6 +864,14 @@ void FluidSolver::Correct(const std::vector<Packed>& fromBuffer, std::vector<Pac
                 if (distance < radius)
                 {
                     p += normal * (radius - distance);
+                }
+                // Friction holds what touches the solid, not only what the last iteration still pushes out of
+                // it: the first iteration's push leaves a resting particle right at the surface, and a coat held
+                // only by the particles that happen to sink in again slid off its ball after a few seconds.
+                if (rubbing && distance < touching)
+                {
+                    const float set = settingRate > 0.0f ? std::min(ages[si] * settingRate, 1.0f) : 1.0f;
+                    const float friction = freshFriction + (setFriction - freshFriction) * set;
                     if (friction > 0.0f)
                     {
                         // Sliding along the solid, relative to its own motion, is partly taken back.

@@ -26,7 +26,7 @@ void ParticleData::Reserve(int count)
     // At least a quarter more than now, so that many small additions do not move the arrays every time.
     const std::size_t capacity = std::max(wanted, m_lambda.capacity() + m_lambda.capacity() / 4);
     for (std::vector<float>* values : {&m_positions.x, &m_positions.y, &m_positions.z, &m_velocities.x,
-                                       &m_velocities.y, &m_velocities.z, &m_lambda, &m_density})
+                                       &m_velocities.y, &m_velocities.z, &m_lambda, &m_age, &m_density})
     {
         values->reserve(capacity);
     }
@@ -52,6 +52,7 @@ int ParticleData::Add(const Vector3& position, const Vector3& velocity, std::uin
     m_emitterSlot.push_back(emitterSlot);
     m_indexInEmitter.push_back(indexInEmitter);
     m_lambda.push_back(0.0f);
+    m_age.push_back(0.0f);
     return index;
 }
 
@@ -68,8 +69,10 @@ int ParticleData::RemoveBySwap(int index)
         m_emitterSlot[to] = m_emitterSlot[from];
         m_indexInEmitter[to] = m_indexInEmitter[from];
         m_lambda[to] = m_lambda[from];
+        m_age[to] = m_age[from];
     }
     m_lambda.pop_back();
+    m_age.pop_back();
     m_count = last;
     m_positions.Resize(from);
     m_velocities.Resize(from);
@@ -86,6 +89,7 @@ void ParticleData::Clear()
     m_emitterSlot.clear();
     m_indexInEmitter.clear();
     m_lambda.clear();
+    m_age.clear();
 }
 
 void ParticleData::PrepareStep(bool needsNormals)
@@ -119,7 +123,7 @@ void ParticleData::Reorder(const std::vector<std::uint32_t>& order, WorkerPool& 
         {
             const std::uint32_t old = order[i];
             m_packedA[i] = {m_positions.x[old], m_positions.y[old], m_positions.z[old], m_lambda[old]};
-            m_packedB[i] = {m_velocities.x[old], m_velocities.y[old], m_velocities.z[old], 0.0f};
+            m_packedB[i] = {m_velocities.x[old], m_velocities.y[old], m_velocities.z[old], m_age[old]};
             m_scratchIndices[i] = m_indexInEmitter[old];
             m_scratchSlots[i] = m_emitterSlot[old];
         }
@@ -134,6 +138,7 @@ void ParticleData::Reorder(const std::vector<std::uint32_t>& order, WorkerPool& 
             m_positions.Set(i, Vector3(a.x, a.y, a.z));
             m_lambda[i] = a.w;
             m_velocities.Set(i, Vector3(b.x, b.y, b.z));
+            m_age[i] = b.w;
         }
     });
 }
@@ -142,7 +147,7 @@ std::size_t ParticleData::Bytes() const
 {
     std::size_t bytes = m_positions.Bytes() + m_velocities.Bytes();
     bytes += (m_packedA.capacity() + m_packedB.capacity() + m_packedNormals.capacity()) * sizeof(Packed);
-    bytes += (m_lambda.capacity() + m_density.capacity()) * sizeof(float);
+    bytes += (m_lambda.capacity() + m_age.capacity() + m_density.capacity()) * sizeof(float);
     bytes += (m_indexInEmitter.capacity() + m_scratchIndices.capacity()) * sizeof(std::uint32_t);
     bytes += (m_emitterSlot.capacity() + m_scratchSlots.capacity()) * sizeof(std::uint16_t);
     return bytes;

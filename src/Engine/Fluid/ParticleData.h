@@ -62,6 +62,9 @@ public:
     // The density constraint's accumulated multiplier (the particle's pressure, in effect): kept from step to step
     // so that each step starts from the last one's pressure.
     std::vector<float>& Lambdas() { return m_lambda; }
+    // Seconds since each particle was poured (or added).
+    std::vector<float>& Ages() { return m_age; }
+    const std::vector<float>& Ages() const { return m_age; }
     // The density at the last iteration, relative to the rest density.
     std::vector<float>& Densities() { return m_density; }
     const std::vector<float>& Densities() const { return m_density; }
@@ -83,7 +86,7 @@ public:
     void PrepareStep(bool needsNormals);
     // Puts particles into the order new-from-old: the particle at new index i is the one that was at order[i].
     // Only what lives across the step is moved: positions, velocities (the predicted positions by then),
-    // multipliers and owners.
+    // multipliers, ages and owners.
     void Reorder(const std::vector<std::uint32_t>& order, WorkerPool& pool);
 
     // Bytes held by every array (capacities, not counts).
@@ -96,6 +99,7 @@ private:
     std::vector<std::uint16_t> m_emitterSlot;
     std::vector<std::uint32_t> m_indexInEmitter;
     std::vector<float> m_lambda;
+    std::vector<float> m_age;
     std::vector<float> m_density;
     std::vector<Packed> m_packedA;
     std::vector<Packed> m_packedB;

@@ -42,6 +42,11 @@ struct SolverSettings
     float adhesion = 0.0f;
     // Share of a particle's sliding along a solid removed in each step it touches it (0 slips, 1 sticks).
     float solidFriction = 0.0f;
+    // A sauce that sets, as warm chocolate does on cold ice cream: a particle's friction starts at freshFriction
+    // when it is poured and grows evenly to solidFriction over settingSeconds, so the sauce runs down first and
+    // then stays as it ran. 0 seconds: solidFriction from the start.
+    float freshFriction = 0.0f;
+    float settingSeconds = 0.0f;
 
     // Speeds above this are clamped (a particle shot out of a squeezed gap does not leave the scene).
     float maxSpeed = 25.0f;

@@ -83,6 +83,75 @@ TEST(FluidSolver, SaucePouredOnABallRunsDownSlowlyAndStaysOnIt)
     EXPECT_EQ(emitter.ParticleCount(), poured);
 }
 
+// A film of sauce, one particle thick, on a slope of 35 degrees: friction holds every particle that touches the
+// slope (not only the few that the last iteration still pushes out of it), and a setting sauce slips while fresh.
+TEST(FluidSolver, ASauceFilmOnASlopeSlipsOnlyWhileFrictionLetsIt)
+{
+    struct Case
+    {
+        const char* name;
+        float solidFriction;
+        float freshFriction;
+        float settingSeconds;
+        float earlyAtLeast; // slid down the slope in the first 1.5 s
+        float earlyAtMost;
+        float lateAtMost; // from 4 s to 10 s
+    };
+    const Case cases[] = {
+        {"friction holds it", 0.97f, 0.0f, 0.0f, 0.0f, 0.02f, 0.02f},
+        {"fresh, it slips; set, it stays", 0.97f, 0.0f, 2.0f, 0.05f, 10.0f, 0.02f},
+        {"without friction it slides away", 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 100.0f},
+    };
+    const Quaternion tilt = Maths::AngleAxis(35.0f, Maths::Forward());
+    const Vector3 normal = tilt * Vector3(0.0f, 1.0f, 0.0f);
+    const Vector3 downhill = glm::normalize(Vector3(0.0f, -1.0f, 0.0f) - normal * -normal.y);
+    for (const Case& c : cases)
+    {
+        SolverSettings settings = SolverSettings::Sauce();
+        settings.particleRadius = 0.02f;
+        settings.solidFriction = c.solidFriction;
+        settings.freshFriction = c.freshFriction;
+        settings.settingSeconds = c.settingSeconds;
+        FluidTestScene test(settings);
+        test.solver.SetSolidSource(
+            [&](std::vector<Solid>& solids)
+            {
+                solids.push_back({.colliderId = 1, .shape = SolidShape::Box, .position = normal * -0.5f,
+                                  .rotation = tilt, .halfExtents = {3.0f, 0.5f, 3.0f}});
+            });
+        std::vector<Vector3> film;
+        const Vector3 across(0.0f, 0.0f, 1.0f);
+        for (int a = -3; a <= 3; ++a)
+        {
+            for (int b = -3; b <= 3; ++b)
+            {
+                film.push_back(normal * settings.particleRadius + (downhill * static_cast<float>(a) +
+                                                                    across * static_cast<float>(b)) * 0.04f);
+            }
+        }
+        FluidEmitter& emitter = test.AddEmitter({.maxParticles = 100});
+        ASSERT_EQ(emitter.AddParticles(film), static_cast<int>(film.size()));
+        const auto downSlope = [&]
+        {
+            double sum = 0.0;
+            for (int index = 0; index < static_cast<int>(film.size()); ++index)
+            {
+                sum += glm::dot(emitter.ParticlePosition(index) - film[static_cast<size_t>(index)], downhill);
+            }
+            return sum / static_cast<double>(film.size());
+        };
+        test.Steps(180);
+        const double early = downSlope();
+        test.Steps(300);
+        const double atFour = downSlope();
+        test.Steps(720);
+        const double late = downSlope() - atFour;
+        EXPECT_GE(early, c.earlyAtLeast) << c.name;
+        EXPECT_LE(early, c.earlyAtMost) << c.name;
+        EXPECT_LE(late, c.lateAtMost) << c.name;
+    }
+}
+
 struct DamBreak
 {
     SolverSettings settings;

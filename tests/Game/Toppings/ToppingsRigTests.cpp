@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,45 @@ TEST_F(ToppingsInTheParlour, TheBottleArrivesOverTheTopBallAndItsSauceStaysOnIt)
         onTheBall += (distance > TOP_BALL_RADIUS - 0.05f && distance < TOP_BALL_RADIUS + 0.4f && p.y > top.y) ? 1 : 0;
     }
     EXPECT_GT(onTheBall, static_cast<int>(particles.size() * 9 / 10)) << "a coat over the top of the ball";
+}
+
+// Poured warm, the sauce runs down the ball at first, then sets: it stays where it ran for as long as the cone is
+// looked at (a coat held only by the particles still pushed out of the ball slid off it after about 16 seconds).
+TEST_F(ToppingsInTheParlour, TheSauceRunsDownTheBallThenSetsAndStays)
+{
+    const ToppingRef chocolate = m_toppings.Find("chocolate");
+    ASSERT_NE(chocolate, nullptr);
+    m_parlour.coneParent->StartPouringTopping(chocolate);
+    m_scene.StepFrames(30 + 150);
+    m_parlour.coneParent->StopPouringTopping(chocolate);
+    m_scene.StepFrames(8 * 60);
+    const Fluid::FluidEmitter& emitter = *Controller().Emitters()[1];
+    const Vector3 top = TopBallCentre();
+    std::vector<Vector3> set;
+    emitter.CollectPositions(set);
+    ASSERT_GT(set.size(), 300u);
+    float lowest = std::numeric_limits<float>::max();
+    for (const Vector3& p : set)
+    {
+        lowest = std::min(lowest, p.y - top.y);
+    }
+    // Set from the start, the same pour stays above 0.74 of the radius.
+    EXPECT_LT(lowest, 0.72f * TOP_BALL_RADIUS) << "ran further down the ball's side while fresh";
+
+    m_scene.StepFrames(40 * 60);
+    std::vector<Vector3> later;
+    emitter.CollectPositions(later);
+    ASSERT_EQ(later.size(), set.size()) << "none dripped off";
+    double moved = 0.0;
+    int onTheBall = 0;
+    for (size_t i = 0; i < later.size(); ++i)
+    {
+        moved += glm::length(later[i] - set[i]);
+        const float distance = glm::length(later[i] - top);
+        onTheBall += distance < TOP_BALL_RADIUS + 0.4f && later[i].y > top.y ? 1 : 0;
+    }
+    EXPECT_LT(moved / static_cast<double>(later.size()), 0.1) << "set: it hardly moves in 40 seconds";
+    EXPECT_EQ(onTheBall, static_cast<int>(later.size())) << "all of it still on the ball's upper half";
 }
 
 TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsHandedOver)
