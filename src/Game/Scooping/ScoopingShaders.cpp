@@ -2,6 +2,9 @@
 
 #include "Engine/Render/Shader.h"
 
+#include <memory>
+#include <string>
+
 using namespace Engine;
 
 namespace
@@ -100,21 +103,6 @@ void main()
 // It is drawn through a small tent filter, _Softness texels across each way: the blocks melt into smooth colour,
 // the flavours' borders run soft, as ice cream's do; the pixels themselves (which the judging counts) stay as
 // painted.
-constexpr const char* BALL_VERTEX = R"(uniform vec4 _MainTex_Tiling;
-out vec3 v_worldPosition;
-out vec3 v_normal;
-out vec2 v_uv;
-
-void main()
-{
-    vec4 world = u_objectToWorld * vec4(a_position, 1.0);
-    v_worldPosition = world.xyz;
-    v_normal = u_normalToWorld * a_normal;
-    v_uv = a_uv0 * _MainTex_Tiling.xy + _MainTex_Tiling.zw;
-    gl_Position = u_worldToClip * world;
-}
-)";
-
 constexpr const char* BALL_FRAGMENT = R"(uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Gloss;
@@ -123,6 +111,7 @@ uniform float _Softness;
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec2 v_uv;
+in vec4 v_colour;
 
 void main()
 {
@@ -140,7 +129,7 @@ void main()
             sum += weight * texture(_MainTex, at).rgb;
         }
     }
-    vec3 albedo = ToLinear(sum / 16.0 * _Color.rgb);
+    vec3 albedo = ToLinear(sum / 16.0 * _Color.rgb * v_colour.rgb);
     vec3 lit = Lighting(albedo, normalize(v_normal), v_worldPosition, _Gloss, _Sheen);
     o_colour = vec4(ToDisplay(SoftClip(lit)), 1.0);
 }
@@ -175,8 +164,10 @@ void ScoopingShaders::Register()
                               {.name = "_Sheen", .type = ShaderPropertyType::Float, .defaultValue = Vector4(0.25f)},
                           },
                       .cull = CullMode::Off});
+    // The ball is placed and lit as any lit mesh is; only its texture is read differently.
+    const std::shared_ptr<const Shader> lit = Shader::Find("Lit");
     Shader::Register({.name = BALL,
-                      .vertexSource = BALL_VERTEX,
+                      .vertexSource = lit != nullptr ? lit->Settings().vertexSource : std::string(),
                       .fragmentSource = BALL_FRAGMENT,
                       .properties = {
                           {.name = "_Color", .type = ShaderPropertyType::Rgba, .defaultValue = Vector4(1.0f)},
