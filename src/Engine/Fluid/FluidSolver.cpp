@@ -73,6 +73,9 @@ void FluidSolver::ApplySettings()
     s.substeps = std::clamp(s.substeps, 1, 16);
     s.viscosity = Maths::Clamp01(s.viscosity);
     s.solidFriction = Maths::Clamp01(s.solidFriction);
+    s.freshFriction = Maths::Clamp01(s.freshFriction);
+    s.settingSeconds = std::isfinite(s.settingSeconds) ? std::max(s.settingSeconds, 0.0f) : 0.0f;
+    m_particles.KeepAges(s.settingSeconds > 0.0f);
     s.relaxation = std::max(s.relaxation, 1e-6f);
     s.overRelaxation = std::clamp(s.overRelaxation, 0.1f, 2.0f);
 
@@ -297,12 +300,17 @@ void FluidSolver::Simulate(float seconds)
     // Prediction: gravity, the speed limit, and where each particle would go unhindered.
     const Vector3 dv = m_settings.gravity * seconds;
     const float maxSpeed = m_settings.maxSpeed;
-    float* ages = m_particles.Ages().data();
+    if (m_particles.KeepsAges())
+    {
+        for (float& age : m_particles.Ages())
+        {
+            age += seconds;
+        }
+    }
     m_pool.For(count, LINEAR_CHUNK, [&](int begin, int end, int) {
         for (int i = begin; i < end; ++i)
         {
             const auto s = static_cast<std::size_t>(i);
-            ages[s] += seconds;
             Vector3 v = predicted.Get(s) + dv;
             const float speed = Length(v);
             if (speed > maxSpeed)

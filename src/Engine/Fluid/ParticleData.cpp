@@ -4,6 +4,7 @@
 #include "Engine/Fluid/WorkerPool.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Engine::Fluid
 {
@@ -26,9 +27,13 @@ void ParticleData::Reserve(int count)
     // At least a quarter more than now, so that many small additions do not move the arrays every time.
     const std::size_t capacity = std::max(wanted, m_lambda.capacity() + m_lambda.capacity() / 4);
     for (std::vector<float>* values : {&m_positions.x, &m_positions.y, &m_positions.z, &m_velocities.x,
-                                       &m_velocities.y, &m_velocities.z, &m_lambda, &m_age, &m_density})
+                                       &m_velocities.y, &m_velocities.z, &m_lambda, &m_density})
     {
         values->reserve(capacity);
+    }
+    if (m_keepAges)
+    {
+        m_age.reserve(capacity);
     }
     m_emitterSlot.reserve(capacity);
     m_indexInEmitter.reserve(capacity);
@@ -52,7 +57,10 @@ int ParticleData::Add(const Vector3& position, const Vector3& velocity, std::uin
     m_emitterSlot.push_back(emitterSlot);
     m_indexInEmitter.push_back(indexInEmitter);
     m_lambda.push_back(0.0f);
-    m_age.push_back(0.0f);
+    if (m_keepAges)
+    {
+        m_age.push_back(0.0f);
+    }
     return index;
 }
 
@@ -69,16 +77,40 @@ int ParticleData::RemoveBySwap(int index)
         m_emitterSlot[to] = m_emitterSlot[from];
         m_indexInEmitter[to] = m_indexInEmitter[from];
         m_lambda[to] = m_lambda[from];
-        m_age[to] = m_age[from];
+        if (m_keepAges)
+        {
+            m_age[to] = m_age[from];
+        }
     }
     m_lambda.pop_back();
-    m_age.pop_back();
+    if (m_keepAges)
+    {
+        m_age.pop_back();
+    }
     m_count = last;
     m_positions.Resize(from);
     m_velocities.Resize(from);
     m_emitterSlot.pop_back();
     m_indexInEmitter.pop_back();
     return index != last ? last : -1;
+}
+
+void ParticleData::KeepAges(bool keep)
+{
+    if (keep == m_keepAges)
+    {
+        return;
+    }
+    m_keepAges = keep;
+    if (keep)
+    {
+        m_age.reserve(m_lambda.capacity());
+        m_age.assign(static_cast<std::size_t>(m_count), std::numeric_limits<float>::infinity());
+    }
+    else
+    {
+        std::vector<float>().swap(m_age);
+    }
 }
 
 void ParticleData::Clear()
@@ -123,7 +155,8 @@ void ParticleData::Reorder(const std::vector<std::uint32_t>& order, WorkerPool& 
         {
             const std::uint32_t old = order[i];
             m_packedA[i] = {m_positions.x[old], m_positions.y[old], m_positions.z[old], m_lambda[old]};
-            m_packedB[i] = {m_velocities.x[old], m_velocities.y[old], m_velocities.z[old], m_age[old]};
+            m_packedB[i] = {m_velocities.x[old], m_velocities.y[old], m_velocities.z[old],
+                            m_keepAges ? m_age[old] : 0.0f};
             m_scratchIndices[i] = m_indexInEmitter[old];
             m_scratchSlots[i] = m_emitterSlot[old];
         }
@@ -138,7 +171,10 @@ void ParticleData::Reorder(const std::vector<std::uint32_t>& order, WorkerPool& 
             m_positions.Set(i, Vector3(a.x, a.y, a.z));
             m_lambda[i] = a.w;
             m_velocities.Set(i, Vector3(b.x, b.y, b.z));
-            m_age[i] = b.w;
+            if (m_keepAges)
+            {
+                m_age[i] = b.w;
+            }
         }
     });
 }

@@ -62,7 +62,10 @@ public:
     // The density constraint's accumulated multiplier (the particle's pressure, in effect): kept from step to step
     // so that each step starts from the last one's pressure.
     std::vector<float>& Lambdas() { return m_lambda; }
-    // Seconds since each particle was poured (or added).
+    // Seconds since each particle was poured (or added), kept only while KeepsAges (for a sauce that sets: the
+    // ages cost four bytes a particle). Particles already there when keeping starts count as long set.
+    void KeepAges(bool keep);
+    bool KeepsAges() const { return m_keepAges; }
     std::vector<float>& Ages() { return m_age; }
     const std::vector<float>& Ages() const { return m_age; }
     // The density at the last iteration, relative to the rest density.
@@ -100,6 +103,7 @@ private:
     std::vector<std::uint32_t> m_indexInEmitter;
     std::vector<float> m_lambda;
     std::vector<float> m_age;
+    bool m_keepAges = false;
     std::vector<float> m_density;
     std::vector<Packed> m_packedA;
     std::vector<Packed> m_packedB;
