@@ -83,8 +83,53 @@ TEST(FluidSolver, SaucePouredOnABallRunsDownSlowlyAndStaysOnIt)
     EXPECT_EQ(emitter.ParticleCount(), poured);
 }
 
-// A film of sauce, one particle thick, on a slope of 35 degrees: friction holds every particle that touches the
-// slope (not only the few that the last iteration still pushes out of it), and a setting sauce slips while fresh.
+// A film of sauce one particle thick, at rest on a slope of 35 degrees.
+struct FilmOnASlope
+{
+    const Quaternion tilt = Maths::AngleAxis(35.0f, Maths::Forward());
+    const Vector3 normal = tilt * Vector3(0.0f, 1.0f, 0.0f);
+    const Vector3 downhill = glm::normalize(Vector3(0.0f, -1.0f, 0.0f) + normal * normal.y);
+    FluidTestScene test;
+    FluidEmitter& emitter = test.AddEmitter({.maxParticles = 100});
+    std::vector<Vector3> film;
+
+    explicit FilmOnASlope(const SolverSettings& settings) : test(settings)
+    {
+        test.solver.SetSolidSource(
+            [this](std::vector<Solid>& solids)
+            {
+                solids.push_back({.colliderId = 1,
+                                  .shape = SolidShape::Box,
+                                  .position = normal * -0.5f,
+                                  .rotation = tilt,
+                                  .halfExtents = {3.0f, 0.5f, 3.0f}});
+            });
+        const Vector3 across(0.0f, 0.0f, 1.0f);
+        for (int a = -3; a <= 3; ++a)
+        {
+            for (int b = -3; b <= 3; ++b)
+            {
+                const Vector3 along = downhill * static_cast<float>(a) + across * static_cast<float>(b);
+                film.push_back(normal * settings.particleRadius + along * 0.04f);
+            }
+        }
+        emitter.AddParticles(film);
+    }
+
+    // How far the film has slid down the slope, on average.
+    double DownSlope() const
+    {
+        double sum = 0.0;
+        for (int index = 0; index < static_cast<int>(film.size()); ++index)
+        {
+            sum += glm::dot(emitter.ParticlePosition(index) - film[static_cast<size_t>(index)], downhill);
+        }
+        return sum / static_cast<double>(film.size());
+    }
+};
+
+// Friction holds every particle that touches the slope (not only the few that the last iteration still pushes out
+// of it), and a sauce that sets slips only while it is fresh.
 TEST(FluidSolver, ASauceFilmOnASlopeSlipsOnlyWhileFrictionLetsIt)
 {
     struct Case
@@ -102,9 +147,6 @@ TEST(FluidSolver, ASauceFilmOnASlopeSlipsOnlyWhileFrictionLetsIt)
         {"fresh, it slips; set, it stays", 0.97f, 0.0f, 2.0f, 0.05f, 10.0f, 0.02f},
         {"without friction it slides away", 0.0f, 0.0f, 0.0f, 1.0f, 100.0f, 100.0f},
     };
-    const Quaternion tilt = Maths::AngleAxis(35.0f, Maths::Forward());
-    const Vector3 normal = tilt * Vector3(0.0f, 1.0f, 0.0f);
-    const Vector3 downhill = glm::normalize(Vector3(0.0f, -1.0f, 0.0f) - normal * -normal.y);
     for (const Case& c : cases)
     {
         SolverSettings settings = SolverSettings::Sauce();
@@ -112,44 +154,40 @@ TEST(FluidSolver, ASauceFilmOnASlopeSlipsOnlyWhileFrictionLetsIt)
         settings.solidFriction = c.solidFriction;
         settings.freshFriction = c.freshFriction;
         settings.settingSeconds = c.settingSeconds;
-        FluidTestScene test(settings);
-        test.solver.SetSolidSource(
-            [&](std::vector<Solid>& solids)
-            {
-                solids.push_back({.colliderId = 1, .shape = SolidShape::Box, .position = normal * -0.5f,
-                                  .rotation = tilt, .halfExtents = {3.0f, 0.5f, 3.0f}});
-            });
-        std::vector<Vector3> film;
-        const Vector3 across(0.0f, 0.0f, 1.0f);
-        for (int a = -3; a <= 3; ++a)
-        {
-            for (int b = -3; b <= 3; ++b)
-            {
-                film.push_back(normal * settings.particleRadius + (downhill * static_cast<float>(a) +
-                                                                    across * static_cast<float>(b)) * 0.04f);
-            }
-        }
-        FluidEmitter& emitter = test.AddEmitter({.maxParticles = 100});
-        ASSERT_EQ(emitter.AddParticles(film), static_cast<int>(film.size()));
-        const auto downSlope = [&]
-        {
-            double sum = 0.0;
-            for (int index = 0; index < static_cast<int>(film.size()); ++index)
-            {
-                sum += glm::dot(emitter.ParticlePosition(index) - film[static_cast<size_t>(index)], downhill);
-            }
-            return sum / static_cast<double>(film.size());
-        };
-        test.Steps(180);
-        const double early = downSlope();
-        test.Steps(300);
-        const double atFour = downSlope();
-        test.Steps(720);
-        const double late = downSlope() - atFour;
+        FilmOnASlope slope(settings);
+        slope.test.Steps(180);
+        const double early = slope.DownSlope();
+        slope.test.Steps(300);
+        const double atFour = slope.DownSlope();
+        slope.test.Steps(720);
+        const double late = slope.DownSlope() - atFour;
         EXPECT_GE(early, c.earlyAtLeast) << c.name;
         EXPECT_LE(early, c.earlyAtMost) << c.name;
         EXPECT_LE(late, c.lateAtMost) << c.name;
     }
+}
+
+// Sauce already resting when the settings turn to a setting sauce counts as set: it does not start to slip.
+TEST(FluidSolver, SauceThereWhenSettingIsTurnedOnCountsAsSet)
+{
+    SolverSettings settings = SolverSettings::Sauce();
+    settings.particleRadius = 0.02f;
+    FilmOnASlope slope(settings);
+    slope.test.Steps(120);
+    const double before = slope.DownSlope();
+    settings.freshFriction = 0.0f;
+    settings.settingSeconds = 5.0f;
+    slope.test.solver.SetSettings(settings);
+    slope.test.Steps(180);
+    EXPECT_LT(slope.DownSlope() - before, 0.02);
+
+    settings.settingSeconds = std::nanf("");
+    settings.freshFriction = 3.0f;
+    slope.test.solver.SetSettings(settings);
+    EXPECT_EQ(slope.test.solver.Settings().settingSeconds, 0.0f);
+    EXPECT_EQ(slope.test.solver.Settings().freshFriction, 1.0f);
+    slope.test.Steps(2);
+    EXPECT_EQ(slope.emitter.ParticleCount(), static_cast<int>(slope.film.size()));
 }
 
 struct DamBreak
