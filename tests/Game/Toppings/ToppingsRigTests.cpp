@@ -165,6 +165,14 @@ protected:
 
     ToppingsController& Controller() const { return *m_parlour.coneParent->m_coneSystem->ToppingsController(); }
 
+    // Holds the topping's button through the bottle's half-second swing in and `flowingFrames` more, then lets go.
+    void Hold(const ToppingRef& topping, int flowingFrames)
+    {
+        m_parlour.coneParent->StartPouringTopping(topping);
+        m_scene.StepFrames(30 + flowingFrames);
+        m_parlour.coneParent->StopPouringTopping(topping);
+    }
+
     Content::Parlour m_parlour;
     ToppingRegistry m_toppings;
 };
@@ -223,9 +231,7 @@ TEST_F(ToppingsInTheParlour, TheSauceRunsDownTheBallThenSetsAndStays)
 {
     const ToppingRef chocolate = m_toppings.Find("chocolate");
     ASSERT_NE(chocolate, nullptr);
-    m_parlour.coneParent->StartPouringTopping(chocolate);
-    m_scene.StepFrames(30 + 150);
-    m_parlour.coneParent->StopPouringTopping(chocolate);
+    Hold(chocolate, 150);
     m_scene.StepFrames(8 * 60);
     const Fluid::FluidEmitter& emitter = *Controller().Emitters()[1];
     const Vector3 top = TopBallCentre();
@@ -260,9 +266,7 @@ TEST_F(ToppingsInTheParlour, TheSauceGoesWithTheConeWhenItIsHandedOver)
 {
     const ToppingRef chocolate = m_toppings.Find("chocolate");
     ASSERT_NE(chocolate, nullptr);
-    m_parlour.coneParent->StartPouringTopping(chocolate);
-    m_scene.StepFrames(30 + 60);
-    m_parlour.coneParent->StopPouringTopping(chocolate);
+    Hold(chocolate, 60);
     m_scene.StepFrames(60);
     Transform& cone = m_parlour.coneParent->m_coneSystem->GetTransform();
     const Vector3 start = cone.Position();
@@ -298,9 +302,7 @@ TEST_F(ToppingsInTheParlour, SprinklesPileUpOnTheTopBall)
 {
     const ToppingRef sprinkles = m_toppings.Find("sprinkles");
     ASSERT_NE(sprinkles, nullptr);
-    m_parlour.coneParent->StartPouringTopping(sprinkles);
-    m_scene.StepFrames(30 + 60);
-    m_parlour.coneParent->StopPouringTopping(sprinkles);
+    Hold(sprinkles, 60);
     m_scene.StepFrames(30);
     const Transform& spawner = Controller().GetSprinkleController()->GetTransform();
     const int frozenLayer = Physics::Layers::NameToLayer(Sprinkle::SPRINKLE_LAYER);
@@ -326,13 +328,9 @@ TEST_F(ToppingsInTheParlour, SprinklesShakenOntoSauceStayOnTheSauce)
 {
     const ToppingRef caramel = m_toppings.Find("caramel");
     const ToppingRef sprinkles = m_toppings.Find("sprinkles");
-    m_parlour.coneParent->StartPouringTopping(caramel);
-    m_scene.StepFrames(30 + 90);
-    m_parlour.coneParent->StopPouringTopping(caramel);
+    Hold(caramel, 90);
     m_scene.StepFrames(60);
-    m_parlour.coneParent->StartPouringTopping(sprinkles);
-    m_scene.StepFrames(30 + 30);
-    m_parlour.coneParent->StopPouringTopping(sprinkles);
+    Hold(sprinkles, 30);
     m_scene.StepFrames(10);
 
     // The coat's height over the ball's top, from the sauce itself.
